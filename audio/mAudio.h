@@ -1,0 +1,20 @@
+// The sound bank: loading sounds into slots and playing them as effects or as the music.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace mAudio {
+
+// Called by Main, once, before any other call here.
+void InitAudio();
+// Called by Main, once, after the OpenGL context is gone.
+void ShutdownAudio();
+// Called by Main at start-up for each sound slot. A file that fails to load leaves it silent.
+void LoadSound(const std::string& path, int slot, bool isSample, bool looping);
+// Called by StepWorld: starts the slot's sound once on a free channel and returns at once.
+void PlayEffect(int slot, float pan, float volume, float pitchFactor);
+// Called by Main after loading: plays the slot on the one music channel.
+void PlayMusic(int slot, float pan, float volume, float pitchFactor);
+
+}  // namespace mAudio

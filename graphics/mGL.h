@@ -1,0 +1,33 @@
+// The OpenGL context of the game window, the textured quad both views share, and the
+// texture table with its GFX file loader.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/display.h"
+
+namespace mGL {
+
+struct TextureInfo {
+  int Width;      // pixels, as read from the file
+  int Height;     // pixels
+  int TextureId;  // GL texture name; 0 = empty slot
+};
+
+constexpr int TextureSlots = 256;
+
+extern os::HGLRC GLContext;
+extern std::array<TextureInfo, TextureSlots> Textures;
+
+// Called by Main at start-up with the window's device context. Ends the program when no
+// OpenGL pixel format can be had.
+void InitGL(os::HDC hDC);
+// Called by Main once the loop has ended.
+void ShutdownGL();
+// An axis-aligned textured rectangle; (u, v) sits at corner (x, y).
+void DrawQuad(int x, int y, int w, int h, float u, float v, float du, float dv);
+// Called by Main at start-up: reads a GFX file into the slot. A bad file leaves the slot as it was.
+void LoadTexture(const std::string& path, int slot, int filter);
+
+}  // namespace mGL

@@ -1,0 +1,26 @@
+// Stand-ins for the operating-system calls the game makes: the clock, sleeping, its own folder,
+// the time of day and the existence of a file. Implemented over SDL2 and the C library.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace os {
+
+// Called by Main once per loop pass: milliseconds since the system started, a 32-bit count
+// that wraps around.
+std::uint32_t GetTickCount();
+
+// Called by Main at the end of every loop pass.
+void Sleep(std::uint32_t milliseconds);
+
+// Called by Main at start-up, once: the folder that holds the executable, ending in "/".
+std::string ExecutableFolder();
+
+// Called by LoadTexture before it opens a file.
+bool FileExists(const std::string& path);
+
+// Called by DrawGame for each alien: seconds since local midnight, with the fraction.
+double TimeOfDay();
+
+}  // namespace os

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: first the optimised build, then the
+# AddressSanitizer + UndefinedBehaviorSanitizer build. Without a display, under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+run_suite() {
+  local preset=$1
+  bash scripts/build.sh "$preset"
+  local jobs
+  jobs=$(nproc)
+  if [ -n "${DISPLAY:-}" ]; then
+    ctest --preset "$preset" -j "$jobs"
+  else
+    xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX" ctest --preset "$preset" -j "$jobs"
+  fi
+}
+
+run_suite default
+run_suite asan

@@ -1,0 +1,24 @@
+// The game window: the one screen that is drawn into and the one source of input.
+// Its handlers only record input; two of them also change the game state.
+#pragma once
+
+namespace fViewport {
+
+constexpr int ClientWidth = 512;   // pixels
+constexpr int ClientHeight = 512;  // pixels
+constexpr const char* Caption = "Vexmoor";
+
+// Called by Main at start-up: creates the window and shows it non-modally.
+void Show();
+
+// The seven events, called from the message processing of the platform layer.
+// Key codes are Windows virtual-key codes; x and y arrive as the platform delivers them.
+void Form_KeyDown(int keyCode, int shift);
+void Form_KeyUp(int keyCode, int shift);
+void Form_MouseDown(int button, int shift, float x, float y);
+void Form_MouseUp(int button, int shift, float x, float y);
+void Form_MouseMove(int button, int shift, float x, float y);
+void Form_Resize();
+void Form_Unload();
+
+}  // namespace fViewport
