@@ -46,6 +46,9 @@ constexpr FormatRung FormatLadder[] = {
     {0, 0, 0, 0},
 };
 
+constexpr int IconBitsPerPixel = 24;  // RGB, 8 bits each
+constexpr int IconBytesPerPixel = 3;
+
 // Modifier bits as the handlers receive them.
 constexpr int ShiftBit = 1;
 constexpr int CtrlBit = 2;
@@ -253,8 +256,8 @@ void ShowGameWindow(int width, int height, const char* caption, const std::uint8
   Caption = caption;
   if (iconRgb) {
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint8_t*>(iconRgb), iconWidth, iconHeight, 24, iconWidth * 3,
-        SDL_PIXELFORMAT_RGB24);
+        const_cast<std::uint8_t*>(iconRgb), iconWidth, iconHeight, IconBitsPerPixel,
+        iconWidth * IconBytesPerPixel, SDL_PIXELFORMAT_RGB24);
     if (icon) {
       SDL_SetWindowIcon(GameDC.Window, icon);
       SDL_FreeSurface(icon);
