@@ -81,6 +81,10 @@ bool PushCloseRequest() { return PushWindowEvent(SDL_WINDOWEVENT_CLOSE, 0, 0); }
 
 bool PushSizeChange(int width, int height) { return PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, width, height); }
 
+bool PushFocusLoss() { return PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST, 0, 0); }
+
+bool GameWindowHasFocus() { return Window() && SDL_GetKeyboardFocus() == Window(); }
+
 unsigned long GameXWindow() {
   SDL_Window* window = Window();
   if (!window) return 0;
