@@ -19,7 +19,6 @@ game_pid=$!
 game_window=$(game_window)
 "$build/bin/vexmoor_bare_loop" &
 floor_pid=$!
-trap '[ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null; [ -n "${floor_pid:-}" ] && kill "$floor_pid" 2>/dev/null; kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
 floor_window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$floor_pid" | head -n1)
 sleep 1  # past start-up and loading, onto the title screen
 

@@ -6,7 +6,7 @@
 start_private_x() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp +extension GLX 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
-  trap '[ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null; kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+  trap 'stop_private_x' EXIT
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break
     sleep 0.05
@@ -15,6 +15,19 @@ start_private_x() {
   export DISPLAY=":$(head -n1 "$work/display")"
   printf '[general]\ndrivers = null\n' >"$work/alsoft.conf"
   export ALSOFT_CONF="$work/alsoft.conf"
+}
+
+# Ends what is left of the game (the variables game_pid and floor_pid name it), then the server.
+# The script's own exit status stands: nothing here may replace it.
+stop_private_x() {
+  local pid
+  for pid in "${game_pid:-}" "${floor_pid:-}" "$xvfb_pid"; do
+    if [ -n "$pid" ]; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
+  rm -rf "$work"
 }
 
 # Waits for the game's window to be mapped and prints its id.
