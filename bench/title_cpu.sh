@@ -13,6 +13,8 @@ start_private_x
 
 ticks_per_second=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# The game's own thread alone, without the threads of the GL driver and the sound library.
+main_thread_ticks() { awk '{print $14 + $15}' "/proc/$1/task/$1/stat"; }
 
 "$build/bin/vexmoor" &
 game_pid=$!
@@ -23,9 +25,11 @@ floor_window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$floor_pid"
 sleep 1  # past start-up and loading, onto the title screen
 
 game_start=$(cpu_ticks "$game_pid")
+game_main_start=$(main_thread_ticks "$game_pid")
 floor_start=$(cpu_ticks "$floor_pid")
 sleep "$seconds"
 game_used=$(( $(cpu_ticks "$game_pid") - game_start ))
+game_main_used=$(( $(main_thread_ticks "$game_pid") - game_main_start ))
 floor_used=$(( $(cpu_ticks "$floor_pid") - floor_start ))
 
 "$build/bin/vexmoor_close_window" "$game_window"
@@ -35,9 +39,9 @@ wait "$floor_pid" || true
 game_pid=""
 floor_pid=""
 
-awk -v g="$game_used" -v f="$floor_used" -v t="$ticks_per_second" -v s="$seconds" 'BEGIN {
-  gp = 100 * g / t / s; fp = 100 * f / t / s
-  printf "title screen, %d s: game %.2f%% of a core, bare loop %.2f%%", s, gp, fp
+awk -v g="$game_used" -v m="$game_main_used" -v f="$floor_used" -v t="$ticks_per_second" -v s="$seconds" 'BEGIN {
+  gp = 100 * g / t / s; mp = 100 * m / t / s; fp = 100 * f / t / s
+  printf "title screen, %d s: game %.2f%% of a core (its main thread %.2f%%), bare loop %.2f%%", s, gp, mp, fp
   if (f > 0) printf ", ratio %.2f (limit 1.5)", g / f
   printf "\n"
 }'
