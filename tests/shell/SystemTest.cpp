@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -15,13 +14,16 @@
 
 namespace {
 
+// The system's uptime, in whole milliseconds as a 32-bit count, read between two tick counts:
+// it lies between them, give or take the uptime's own 10 ms steps.
 TEST(SystemTest, TheTickCountIsMillisecondsSinceTheSystemStarted) {
+  const std::uint32_t before = os::GetTickCount();
   double uptime = 0;
   std::ifstream("/proc/uptime") >> uptime;
-  const auto expected = static_cast<std::uint32_t>(static_cast<std::uint64_t>(uptime * 1000.0));
-  const auto difference = static_cast<std::int32_t>(os::GetTickCount() - expected);
-  EXPECT_GE(difference, -50);
-  EXPECT_LE(difference, 100);
+  const std::uint32_t after = os::GetTickCount();
+  const auto uptimeMs = static_cast<std::uint32_t>(static_cast<std::uint64_t>(uptime * 1000.0));
+  EXPECT_GE(static_cast<std::int32_t>(uptimeMs - before), -20);
+  EXPECT_LE(static_cast<std::int32_t>(uptimeMs - after), 20);
 }
 
 TEST(SystemTest, SleepWaitsAtLeastItsTimeAndTheCountFollows) {
@@ -53,18 +55,22 @@ TEST(SystemTest, OnlyARegularFileExists) {
   std::filesystem::remove_all(folder);
 }
 
-TEST(SystemTest, TheTimeOfDayIsLocalSecondsSinceMidnightWithTheFraction) {
-  const double first = os::TimeOfDay();
-  const std::time_t now = std::time(nullptr);
+int LocalSecondsOfDay(std::time_t when) {
   std::tm local{};
-  localtime_r(&now, &local);
-  const double expected = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-  ASSERT_GE(first, 0.0);
-  ASSERT_LT(first, 86400.0);
-  // Taken apart by a midnight, the two readings still lie close modulo a day.
-  const double apart = std::fmod(expected - first + 1.5 * 86400.0, 86400.0) - 0.5 * 86400.0;
-  EXPECT_GT(apart, -1.0);
-  EXPECT_LT(apart, 1.5);
+  localtime_r(&when, &local);
+  return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+}
+
+TEST(SystemTest, TheTimeOfDayIsLocalSecondsSinceMidnightWithTheFraction) {
+  const int before = LocalSecondsOfDay(std::time(nullptr));
+  const double now = os::TimeOfDay();
+  const int after = LocalSecondsOfDay(std::time(nullptr));
+  ASSERT_GE(now, 0.0);
+  ASSERT_LT(now, 86400.0);
+  if (after >= before) {  // no midnight in between
+    EXPECT_GE(now, before);
+    EXPECT_LT(now, after + 1);
+  }
   double previous = os::TimeOfDay();
   bool fraction = false;
   for (int i = 0; i < 100 && !fraction; ++i) {

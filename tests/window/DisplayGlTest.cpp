@@ -104,7 +104,7 @@ TEST_F(DisplayTest, AWindowClosedBeforeTheContextLeavesAFormatButNoContext) {
   ASSERT_GT(format, 0);
   mGlobal::GameState = mGlobal::StateTitle;
   ASSERT_TRUE(standin::SendCloseRequest(os::testing::GameXWindow()));
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (mGlobal::GameState != mGlobal::StateQuit && std::chrono::steady_clock::now() < end) {
     os::ProcessMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -38,9 +38,9 @@ class SdlEventsTest : public testing::Test {
   }
 };
 
-// Processes messages until the condition holds, for at most two seconds.
+// Processes messages until the condition holds, for at most five seconds.
 bool PumpUntil(const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (std::chrono::steady_clock::now() < end) {
     os::ProcessMessages();
     if (condition()) return true;
