@@ -5,6 +5,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <pthread.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -249,6 +250,7 @@ void FeedStreams() {
 }
 
 void FeederLoop() {
+  pthread_setname_np(pthread_self(), "sound-feeder");  // so that profilers can tell it apart
   std::unique_lock<std::mutex> hold(Lock);
   while (!System.StopFeeder) {
     FeederWake.wait_for(hold, kFeederPeriod, [] { return System.StopFeeder; });
