@@ -66,15 +66,19 @@ struct OutputTail {
   std::size_t DataStart = 0;  // byte offset of the first frame
   std::size_t Next = 0;       // byte offset of the next frame to look at
 
+  // The header reaches the file with the first block of mix, a few milliseconds in.
   bool Open() {
-    std::ifstream in(CapturePath, std::ios::binary);
-    std::vector<char> head(256);
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    for (std::size_t i = 0; i + 8 <= static_cast<std::size_t>(in.gcount()); ++i) {
-      if (std::memcmp(&head[i], "data", 4) == 0) {
-        DataStart = i + 8;
-        return true;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::ifstream in(CapturePath, std::ios::binary);
+      std::vector<char> head(256);
+      in.read(head.data(), static_cast<std::streamsize>(head.size()));
+      for (std::size_t i = 0; i + 8 <= static_cast<std::size_t>(in.gcount()); ++i) {
+        if (std::memcmp(&head[i], "data", 4) == 0) {
+          DataStart = i + 8;
+          return true;
+        }
       }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
   }
