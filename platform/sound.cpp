@@ -128,6 +128,14 @@ ChannelRecord* FindChannel(FMOD_CHANNEL handle) {
   return &c;
 }
 
+// Runs one channel call under the lock, once the handle has been found to be live.
+template <typename Call>
+FMOD_RESULT OnChannel(FMOD_CHANNEL channel, Call call) {
+  std::lock_guard<std::mutex> hold(Lock);
+  ChannelRecord* c = FindChannel(channel);
+  return c == nullptr ? FMOD_ERR_INVALID_HANDLE : call(*c);
+}
+
 void SetSourcePan(ALuint source, float pan) {
   // Right is +x, ahead is -z; the source stays one unit from the listener.
   alSource3f(source, AL_POSITION, pan, 0.0f, -std::sqrt(1.0f - pan * pan));
@@ -534,58 +542,53 @@ FMOD_RESULT FMOD_System_PlaySound(FMOD_SYSTEM system, std::int32_t channelIndex,
 }
 
 FMOD_RESULT FMOD_Channel_SetPan(FMOD_CHANNEL channel, float pan) {
-  std::lock_guard<std::mutex> hold(Lock);
-  ChannelRecord* c = FindChannel(channel);
-  if (c == nullptr) return FMOD_ERR_INVALID_HANDLE;
-  if (std::isnan(pan)) return FMOD_ERR_INVALID_PARAM;
-  SetSourcePan(c->Source, std::clamp(pan, -1.0f, 1.0f));
-  return FMOD_OK;
+  return OnChannel(channel, [pan](ChannelRecord& c) {
+    if (std::isnan(pan)) return FMOD_ERR_INVALID_PARAM;
+    SetSourcePan(c.Source, std::clamp(pan, -1.0f, 1.0f));
+    return FMOD_OK;
+  });
 }
 
 FMOD_RESULT FMOD_Channel_SetVolume(FMOD_CHANNEL channel, float volume) {
-  std::lock_guard<std::mutex> hold(Lock);
-  ChannelRecord* c = FindChannel(channel);
-  if (c == nullptr) return FMOD_ERR_INVALID_HANDLE;
-  if (std::isnan(volume)) return FMOD_ERR_INVALID_PARAM;
-  alSourcef(c->Source, AL_GAIN, std::clamp(volume, 0.0f, 1.0f));
-  return FMOD_OK;
+  return OnChannel(channel, [volume](ChannelRecord& c) {
+    if (std::isnan(volume)) return FMOD_ERR_INVALID_PARAM;
+    alSourcef(c.Source, AL_GAIN, std::clamp(volume, 0.0f, 1.0f));
+    return FMOD_OK;
+  });
 }
 
 FMOD_RESULT FMOD_Channel_GetFrequency(FMOD_CHANNEL channel, float* frequency) {
-  std::lock_guard<std::mutex> hold(Lock);
-  ChannelRecord* c = FindChannel(channel);
-  if (c == nullptr) return FMOD_ERR_INVALID_HANDLE;
-  if (frequency == nullptr) return FMOD_ERR_INVALID_PARAM;
-  *frequency = c->Frequency;
-  return FMOD_OK;
+  return OnChannel(channel, [frequency](ChannelRecord& c) {
+    if (frequency == nullptr) return FMOD_ERR_INVALID_PARAM;
+    *frequency = c.Frequency;
+    return FMOD_OK;
+  });
 }
 
 FMOD_RESULT FMOD_Channel_SetFrequency(FMOD_CHANNEL channel, float frequency) {
-  std::lock_guard<std::mutex> hold(Lock);
-  ChannelRecord* c = FindChannel(channel);
-  if (c == nullptr) return FMOD_ERR_INVALID_HANDLE;
-  if (std::isnan(frequency)) return FMOD_ERR_INVALID_PARAM;
-  // OpenAL would hold a channel at pitch 0 silent for ever; stopping it frees it instead.
-  if (frequency <= 0.0f) {
-    ClearChannel(*c);
+  return OnChannel(channel, [frequency](ChannelRecord& c) {
+    if (std::isnan(frequency)) return FMOD_ERR_INVALID_PARAM;
+    // OpenAL would hold a channel at pitch 0 silent for ever; stopping it frees it instead.
+    if (frequency <= 0.0f) {
+      ClearChannel(c);
+      return FMOD_OK;
+    }
+    const float pitch = std::clamp(frequency / c.Rate, kMinPitch, kMaxPitch);
+    alSourcef(c.Source, AL_PITCH, pitch);
+    c.Frequency = pitch == frequency / c.Rate ? frequency : pitch * c.Rate;
     return FMOD_OK;
-  }
-  const float pitch = std::clamp(frequency / c->Rate, kMinPitch, kMaxPitch);
-  alSourcef(c->Source, AL_PITCH, pitch);
-  c->Frequency = pitch == frequency / c->Rate ? frequency : pitch * c->Rate;
-  return FMOD_OK;
+  });
 }
 
 FMOD_RESULT FMOD_Channel_SetPaused(FMOD_CHANNEL channel, std::int32_t paused) {
-  std::lock_guard<std::mutex> hold(Lock);
-  ChannelRecord* c = FindChannel(channel);
-  if (c == nullptr) return FMOD_ERR_INVALID_HANDLE;
-  c->Paused = paused != 0;
-  ALint state = AL_STOPPED;
-  alGetSourcei(c->Source, AL_SOURCE_STATE, &state);
-  if (c->Paused && state == AL_PLAYING) alSourcePause(c->Source);
-  if (!c->Paused && state != AL_PLAYING) alSourcePlay(c->Source);
-  return FMOD_OK;
+  return OnChannel(channel, [paused](ChannelRecord& c) {
+    c.Paused = paused != 0;
+    ALint state = AL_STOPPED;
+    alGetSourcei(c.Source, AL_SOURCE_STATE, &state);
+    if (c.Paused && state == AL_PLAYING) alSourcePause(c.Source);
+    if (!c.Paused && state != AL_PLAYING) alSourcePlay(c.Source);
+    return FMOD_OK;
+  });
 }
 
 FMOD_RESULT FMOD_Sound_Release(FMOD_SOUND sound) {
