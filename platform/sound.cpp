@@ -85,6 +85,20 @@ std::array<ChannelRecord, MaxSystemChannels> Channels;
 std::uint64_t StartCounter = 0;
 std::vector<short> Scratch;  // decoding buffer, used under the lock
 
+// A program that ends without closing the system must not leave the feeder running while the
+// tables it reads are torn down; defined last, so it goes first.
+void StopFeederThread() {
+  {
+    std::lock_guard<std::mutex> hold(Lock);
+    System.StopFeeder = true;
+  }
+  FeederWake.notify_all();
+  if (System.Feeder.joinable()) System.Feeder.join();
+}
+struct FeederStopAtExit {
+  ~FeederStopAtExit() { StopFeederThread(); }
+} StopAtExit;
+
 std::uint32_t NextGeneration(std::uint32_t generation) {
   generation = (generation + 1) & kGenerationMask;
   return generation == 0 ? 1 : generation;
@@ -360,12 +374,7 @@ int PickChannel() {
 }
 
 void CloseSystem() {
-  {
-    std::lock_guard<std::mutex> hold(Lock);
-    System.StopFeeder = true;
-  }
-  FeederWake.notify_all();
-  if (System.Feeder.joinable()) System.Feeder.join();
+  StopFeederThread();
   std::lock_guard<std::mutex> hold(Lock);
   for (int i = 1; i < kSoundSlots; ++i) {
     if (Sounds[i].Live) FreeSound(i);

@@ -158,6 +158,20 @@ TEST_F(Heard, AnMp3SampleIsDecodedWhole) {
   EXPECT_NEAR(soundtest::MeasureFrequency(heard, runs[0]), 1000.0, 10.0);
 }
 
+// A program may end while a stream is still being fed, without ShutdownAudio.
+TEST(ProgramEnd, WithTheMusicStillPlayingItEndsCleanly) {
+  const std::string theme = Tone("theme.wav", 1000.0f, 0.25f);
+  EXPECT_EXIT(
+      {
+        mAudio::InitAudio();
+        mAudio::LoadSound(theme, 0, false, true);
+        mAudio::PlayMusic(0, 0.0f, 1.0f, 1.0f);
+        Wait(100);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 // The library called directly, for what the sound bank never asks.
 class Library : public ::testing::Test {
  protected:
