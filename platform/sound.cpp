@@ -85,8 +85,6 @@ std::array<ChannelRecord, MaxSystemChannels> Channels;
 std::uint64_t StartCounter = 0;
 std::vector<short> Scratch;  // decoding buffer, used under the lock
 
-// A program that ends without closing the system must not leave the feeder running while the
-// tables it reads are torn down; defined last, so it goes first.
 void StopFeederThread() {
   {
     std::lock_guard<std::mutex> hold(Lock);
@@ -95,6 +93,8 @@ void StopFeederThread() {
   FeederWake.notify_all();
   if (System.Feeder.joinable()) System.Feeder.join();
 }
+// A program that ends without closing the system must not leave the feeder running while the
+// tables it reads are torn down; defined after them, so it is destroyed before them.
 struct FeederStopAtExit {
   ~FeederStopAtExit() { StopFeederThread(); }
 } StopAtExit;
@@ -206,12 +206,16 @@ ALenum BufferFormat(int channels) {
   return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
 }
 
+// Back to the first frame; a decoder that cannot seek gets the file opened afresh.
 bool RewindStream(SoundRecord& s) {
-  if (sf_seek(s.File, 0, SEEK_SET) == 0) return true;
-  sf_close(s.File);
+  if (s.File != nullptr && sf_seek(s.File, 0, SEEK_SET) == 0) return true;
+  if (s.File != nullptr) sf_close(s.File);
   SF_INFO info{};
   s.File = sf_open(s.Path.c_str(), SFM_READ, &info);
-  return s.File != nullptr && info.channels == s.Channels;
+  if (s.File != nullptr && info.channels == s.Channels && info.samplerate == s.Rate) return true;
+  if (s.File != nullptr) sf_close(s.File);
+  s.File = nullptr;
+  return false;
 }
 
 // Reads up to one buffer of the channel's stream into Scratch, going on from the start across
@@ -221,7 +225,11 @@ sf_count_t ReadStream(ChannelRecord& c) {
   Scratch.resize(static_cast<std::size_t>(kStreamBufferFrames * s.Channels));
   sf_count_t filled = 0;
   bool rewoundEmpty = false;
-  while (filled < kStreamBufferFrames && s.File != nullptr) {
+  while (filled < kStreamBufferFrames) {
+    if (s.File == nullptr) {
+      c.StreamEnded = true;
+      break;
+    }
     const sf_count_t got = sf_readf_short(s.File, Scratch.data() + filled * s.Channels,
                                           kStreamBufferFrames - filled);
     filled += got;
@@ -336,11 +344,7 @@ FMOD_RESULT CreateSound(FMOD_SYSTEM system, const char* path, std::uint32_t mode
   if (stream) {
     s.File = file;
     s.Path = path;
-    if (!RewindStream(s)) {
-      if (s.File != nullptr) sf_close(s.File);
-      s.File = nullptr;
-      return FMOD_ERR_FORMAT;
-    }
+    if (!RewindStream(s)) return FMOD_ERR_FORMAT;
   } else {
     sf_close(file);
     alGetError();
