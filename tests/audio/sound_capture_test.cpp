@@ -43,9 +43,10 @@ void Wait(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-std::string Tone(const std::string& name, float frequency, float seconds, int rate = 44100) {
+std::string Tone(const std::string& name, float frequency, float seconds, int rate = 44100,
+                 int channels = 1) {
   const std::string path = Folder + "/" + name;
-  EXPECT_TRUE(soundtest::WriteTone(path, frequency, seconds, rate));
+  EXPECT_TRUE(soundtest::WriteTone(path, frequency, seconds, rate, channels));
   return path;
 }
 
@@ -133,8 +134,8 @@ TEST_F(Heard, ALoopingStreamPlaysOnAcrossItsEndWithoutAGap) {
   EXPECT_GT(periods, 1000u);
 }
 
-TEST_F(Heard, AnMp3StreamLoopsByItself) {
-  mAudio::LoadSound(Tone("theme.mp3", 1000.0f, 0.3f), 0, false, true);
+TEST_F(Heard, AStereoMp3StreamLoopsByItselfOnBothSides) {
+  mAudio::LoadSound(Tone("theme.mp3", 1000.0f, 0.3f, 44100, 2), 0, false, true);
   ASSERT_NE(mAudio::Sounds[0], FMOD_SOUND{});
   mAudio::PlayMusic(0, 0.0f, 1.0f, 1.0f);
   Wait(1100);
@@ -144,6 +145,9 @@ TEST_F(Heard, AnMp3StreamLoopsByItself) {
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_GT(Seconds(heard, runs[0]), 1.0);
   EXPECT_NEAR(soundtest::MeasureFrequency(heard, runs[0]), 1000.0, 10.0);
+  // A stereo file goes to the speakers as it is: each side at the file's own level.
+  EXPECT_NEAR(soundtest::MeasureRms(heard, runs[0], 0), 0.5 / std::sqrt(2.0), 0.02);
+  EXPECT_NEAR(soundtest::MeasureRms(heard, runs[0], 1), 0.5 / std::sqrt(2.0), 0.02);
 }
 
 TEST_F(Heard, AnMp3SampleIsDecodedWhole) {
