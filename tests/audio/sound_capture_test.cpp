@@ -140,8 +140,8 @@ TEST_F(Heard, AStereoMp3StreamLoopsByItselfOnBothSides) {
   mAudio::PlayMusic(0, 0.0f, 1.0f, 1.0f);
   Wait(1100);
   const Capture heard = Stop();
-  // The encoder pads the ends with a little silence; the loop plays on across it.
-  const auto runs = soundtest::AudibleRuns(heard, Loud, 2205);
+  // The decoder drops the encoder's padding, so the loop joins without a silence.
+  const auto runs = soundtest::AudibleRuns(heard, Loud, 3);
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_GT(Seconds(heard, runs[0]), 1.0);
   EXPECT_NEAR(soundtest::MeasureFrequency(heard, runs[0]), 1000.0, 10.0);
