@@ -60,8 +60,9 @@ FMOD_RESULT FMOD_Sound_SetMode(FMOD_SOUND sound, std::uint32_t mode);
 FMOD_RESULT FMOD_System_PlaySound(FMOD_SYSTEM system, std::int32_t channelIndex, FMOD_SOUND sound,
                                   std::int32_t paused, FMOD_CHANNEL* channel);
 // Called by PlayEffect and PlayMusic on the channel just started. Pan -1 (left) to 1 (right),
-// volume 0 to 1 (both clamped); a stereo sound keeps its own sides and ignores the pan. The frequency is in Hz, the sound's own rate until it is set;
-// 0 or less stops the channel and frees it.
+// volume 0 to 1 (both clamped); a stereo sound keeps its own sides and ignores the pan. The
+// frequency is in Hz, the sound's own rate until it is set; 0 or less stops the channel and
+// frees it.
 FMOD_RESULT FMOD_Channel_SetPan(FMOD_CHANNEL channel, float pan);
 FMOD_RESULT FMOD_Channel_SetVolume(FMOD_CHANNEL channel, float volume);
 FMOD_RESULT FMOD_Channel_GetFrequency(FMOD_CHANNEL channel, float* frequency);

@@ -188,12 +188,13 @@ class Library : public ::testing::Test {
     EXPECT_EQ(FMOD_System_Close(System), FMOD_OK);
     EXPECT_EQ(FMOD_System_Release(System), FMOD_OK);
   }
+  FMOD_RESULT Create(const std::string& path, bool stream, FMOD_SOUND* sound) {
+    return stream ? FMOD_System_CreateStream(System, path.c_str(), FMOD_DEFAULT, nullptr, sound)
+                  : FMOD_System_CreateSound(System, path.c_str(), FMOD_DEFAULT, nullptr, sound);
+  }
   FMOD_SOUND Load(const std::string& path, bool stream = false) {
     FMOD_SOUND sound{};
-    const FMOD_RESULT result = stream
-                                   ? FMOD_System_CreateStream(System, path.c_str(), FMOD_DEFAULT, nullptr, &sound)
-                                   : FMOD_System_CreateSound(System, path.c_str(), FMOD_DEFAULT, nullptr, &sound);
-    EXPECT_EQ(result, FMOD_OK) << path;
+    EXPECT_EQ(Create(path, stream, &sound), FMOD_OK) << path;
     return sound;
   }
   FMOD_CHANNEL Play(FMOD_SOUND sound, std::int32_t index = FMOD_CHANNEL_FREE,
@@ -287,7 +288,8 @@ std::vector<unsigned char> Bytes(const std::string& path) {
 
 void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST_F(Library, BrokenFilesGiveAnErrorAndUseUpNothing) {
@@ -300,14 +302,13 @@ TEST_F(Library, BrokenFilesGiveAnErrorAndUseUpNothing) {
   struct Case {
     const char* Name;
     std::vector<unsigned char> Content;
-    FMOD_RESULT Expected;
   };
   const std::vector<Case> cases = {
-      {"empty.wav", {}, FMOD_ERR_FORMAT},
-      {"cut-in-data.wav", {good.begin(), good.begin() + static_cast<long>(good.size() / 2)}, FMOD_ERR_FORMAT},
-      {"cut-in-header.wav", {good.begin(), good.begin() + 30}, FMOD_ERR_FORMAT},
-      {"noise.mp3", noise, FMOD_ERR_FORMAT},
-      {"text.wav", {text.begin(), text.end()}, FMOD_ERR_FORMAT},
+      {"empty.wav", {}},
+      {"cut-in-data.wav", {good.begin(), good.begin() + static_cast<long>(good.size() / 2)}},
+      {"cut-in-header.wav", {good.begin(), good.begin() + 30}},
+      {"noise.mp3", noise},
+      {"text.wav", {text.begin(), text.end()}},
   };
   for (const Case& c : cases) WriteBytes(Folder + "/" + c.Name, c.Content);
 
@@ -316,15 +317,14 @@ TEST_F(Library, BrokenFilesGiveAnErrorAndUseUpNothing) {
     for (const Case& c : cases) {
       const std::string path = Folder + "/" + c.Name;
       FMOD_SOUND sound{};
-      EXPECT_EQ(FMOD_System_CreateSound(System, path.c_str(), FMOD_DEFAULT, nullptr, &sound), c.Expected) << c.Name;
-      EXPECT_EQ(FMOD_System_CreateStream(System, path.c_str(), FMOD_DEFAULT, nullptr, &sound), c.Expected) << c.Name;
+      EXPECT_EQ(Create(path, false, &sound), FMOD_ERR_FORMAT) << c.Name;
+      EXPECT_EQ(Create(path, true, &sound), FMOD_ERR_FORMAT) << c.Name;
       EXPECT_EQ(sound, FMOD_SOUND{}) << c.Name;
     }
     if (HasFailure()) break;
   }
   FMOD_SOUND sound{};
-  const std::string missing = Folder + "/missing.wav";
-  EXPECT_EQ(FMOD_System_CreateSound(System, missing.c_str(), FMOD_DEFAULT, nullptr, &sound), FMOD_ERR_FILE_NOTFOUND);
+  EXPECT_EQ(Create(Folder + "/missing.wav", false, &sound), FMOD_ERR_FILE_NOTFOUND);
   EXPECT_EQ(sound, FMOD_SOUND{});
   EXPECT_TRUE(Valid(Play(Load(Folder + "/good.wav"))));
 }
