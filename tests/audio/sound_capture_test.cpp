@@ -65,15 +65,19 @@ class Heard : public ::testing::Test {
     mAudio::ShutdownAudio();
     return soundtest::ReadCapture(CapturePath);
   }
+  // A 0.2 s beep of 1 kHz played as it is, then once more as given; the capture of both.
+  Capture TwoBeeps(float volume, float pitchFactor) {
+    mAudio::LoadSound(Tone("beep.wav", 1000.0f, 0.2f), 1, true, false);
+    mAudio::PlayEffect(1, 0.0f, 1.0f, 1.0f);
+    Wait(300);
+    mAudio::PlayEffect(1, 0.0f, volume, pitchFactor);
+    Wait(500);
+    return Stop();
+  }
 };
 
 TEST_F(Heard, HalfPitchPlaysAnOctaveLowerForTwiceAsLong) {
-  mAudio::LoadSound(Tone("beep.wav", 1000.0f, 0.2f), 1, true, false);
-  mAudio::PlayEffect(1, 0.0f, 1.0f, 1.0f);
-  Wait(300);
-  mAudio::PlayEffect(1, 0.0f, 1.0f, 0.5f);
-  Wait(500);
-  const Capture heard = Stop();
+  const Capture heard = TwoBeeps(1.0f, 0.5f);
   const auto runs = soundtest::AudibleRuns(heard, Loud, Gap);
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_NEAR(soundtest::MeasureFrequency(heard, runs[0]), 1000.0, 10.0);
@@ -83,12 +87,7 @@ TEST_F(Heard, HalfPitchPlaysAnOctaveLowerForTwiceAsLong) {
 }
 
 TEST_F(Heard, VolumeScalesTheToneAndTheCentrePanFeedsBothSidesAlike) {
-  mAudio::LoadSound(Tone("beep.wav", 1000.0f, 0.2f), 1, true, false);
-  mAudio::PlayEffect(1, 0.0f, 1.0f, 1.0f);
-  Wait(300);
-  mAudio::PlayEffect(1, 0.0f, 0.4f, 1.0f);
-  Wait(300);
-  const Capture heard = Stop();
+  const Capture heard = TwoBeeps(0.4f, 1.0f);
   const auto runs = soundtest::AudibleRuns(heard, Loud, Gap);
   ASSERT_EQ(runs.size(), 2u);
   for (int side = 0; side < 2; ++side) {
