@@ -37,7 +37,8 @@ constexpr std::int32_t FMOD_CHANNEL_FREE = -1;  // PlaySound: any free channel
 constexpr std::int32_t FMOD_CHANNEL_REUSE = -2; // PlaySound: the channel the handle names
 constexpr int MaxSystemChannels = 16;           // the most that System_Init accepts
 
-// Called by InitAudio, in this order, then Update; System_Init opens the default device.
+// Called by InitAudio, in this order, then Update. System_Init opens the default device with
+// 1 to MaxSystemChannels channels; its flags and extra driver data are not used.
 FMOD_RESULT FMOD_System_Create(FMOD_SYSTEM* system);
 FMOD_RESULT FMOD_System_SetSpeakerMode(FMOD_SYSTEM system, std::int32_t speakerMode);
 FMOD_RESULT FMOD_System_Init(FMOD_SYSTEM system, std::int32_t maxChannels, std::uint32_t flags,
