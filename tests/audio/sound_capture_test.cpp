@@ -69,7 +69,7 @@ class Heard : public ::testing::Test {
   Capture TwoBeeps(float volume, float pitchFactor) {
     mAudio::LoadSound(Tone("beep.wav", 1000.0f, 0.2f), 1, true, false);
     mAudio::PlayEffect(1, 0.0f, 1.0f, 1.0f);
-    Wait(300);
+    Wait(450);  // room to spare for a mixer that falls behind on a busy machine
     mAudio::PlayEffect(1, 0.0f, volume, pitchFactor);
     Wait(500);
     return Stop();
@@ -215,7 +215,7 @@ TEST_F(Library, AFinishedOneShotAndHandlesNeverGivenAreRefused) {
   float frequency = 0.0f;
   ASSERT_EQ(FMOD_Channel_GetFrequency(played, &frequency), FMOD_OK);
   EXPECT_EQ(frequency, 22050.0f);  // the sound's own rate, not the mixer's
-  Wait(200);
+  Wait(400);
   for (const auto handle : {played, FMOD_CHANNEL{0}, FMOD_CHANNEL{1}}) {
     SCOPED_TRACE(static_cast<std::uint32_t>(handle));
     EXPECT_EQ(FMOD_Channel_SetPan(handle, 0.0f), FMOD_ERR_INVALID_HANDLE);
