@@ -1,0 +1,36 @@
+// The recording PlayEffect and its log; the other sound-bank calls do nothing.
+#include "tests/support/Effects.h"
+
+#include <algorithm>
+
+#include "audio/mAudio.h"
+
+namespace support {
+
+std::array<PlayedEffect, EffectLogSize> EffectLog{};
+int EffectCount = 0;
+
+void ClearEffects() { EffectCount = 0; }
+
+std::span<const PlayedEffect> Effects() {
+  return {EffectLog.data(), static_cast<std::size_t>(std::min(EffectCount, EffectLogSize))};
+}
+
+}  // namespace support
+
+namespace mAudio {
+
+void InitAudio() {}
+void ShutdownAudio() {}
+void LoadSound(const std::string&, int, bool, bool) {}
+
+void PlayEffect(int slot, float pan, float volume, float pitchFactor) {
+  if (support::EffectCount < support::EffectLogSize) {
+    support::EffectLog[support::EffectCount] = {slot, pan, volume, pitchFactor};
+  }
+  ++support::EffectCount;
+}
+
+void PlayMusic(int, float, float, float) {}
+
+}  // namespace mAudio
