@@ -163,7 +163,7 @@ void SteerAlien(mUnit::Alien& a) {
       aimX = aimX + mUnit::PlayerVX;
       aimY = aimY + mUnit::PlayerVY;
       break;
-    case 3:  // the ship's velocity turned a quarter turn clockwise, ahead of the ship
+    case 3:  // the ship plus its velocity turned a quarter turn clockwise
       aimX = aimX - mUnit::PlayerVY;
       aimY = aimY + mUnit::PlayerVX;
       break;

@@ -1,4 +1,4 @@
-// Stand-in for the sound bank that records every PlayEffect call, in order, into a fixed log:
+// Stand-in for the sound bank's PlayEffect that records every call, in order, into a fixed log:
 // recording allocates nothing, so it can sit under the allocation-counting tests.
 #pragma once
 
