@@ -1,6 +1,7 @@
 // The hit and contact tests give exactly the answers of a double square root compared with 16
 // and 24: first for the squared distances themselves, then for float positions, then for whole
 // steps, whose hits, contacts and sounds must come out in the order of the plain pass.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>

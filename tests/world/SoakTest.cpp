@@ -2,6 +2,7 @@
 // one ends, and the world's invariants checked after every step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 

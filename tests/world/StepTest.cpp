@@ -1,7 +1,7 @@
 // The simulation step: cadences and lifetimes as step counts, ship motion and the border,
 // steering by kind, hits and contact, and the order of effects inside one step.
+#include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "tests/world/WorldTest.h"
@@ -364,6 +364,24 @@ TEST_F(StepTest, ContactEndsTheGameButTheStepRunsToItsEnd) {
   EXPECT_EQ(EffectsOf(mPhysics::SoundSpawn),
             (std::vector<PlayedEffect>(2, PlayedEffect{3, 0.0f, 1.0f, 0.5f})));
   EXPECT_EQ(mParticle::ParticleCount, 0);  // the particle update still ran
+}
+
+// The spawn circle passes 21.96 units from a corner of the field: an alien born there catches a
+// ship sitting in that corner in the very step that spawns it.
+TEST_F(StepTest, AlienSpawnedNearACornerCatchesTheShipThereAtOnce) {
+  std::uint64_t seed = 0;
+  for (std::uint64_t s = 1; s < 100'000 && seed == 0; ++s) {
+    if (std::fabs(DrawAfter(s, 1) - 0.125f) < 0.002f) seed = s;  // the angle draw, near 45 degrees
+  }
+  ASSERT_NE(seed, 0u);
+  mMath::SeedRandom(seed);
+  mPhysics::SpawnTimer = 0.0f;
+  mUnit::PlayerX = 256.0f;
+  mUnit::PlayerY = 256.0f;
+  mPhysics::StepWorld(10);
+  ASSERT_EQ(mUnit::AlienCount, 1);
+  EXPECT_EQ(mGlobal::GameState, mGlobal::StateTitle);
+  EXPECT_EQ(CountOf(mPhysics::SoundSpawn), 1);
 }
 
 TEST_F(StepTest, FirstStepOfAFreshWorldSpawnsAnAlien) {
