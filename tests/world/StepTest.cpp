@@ -13,12 +13,6 @@ using support::PlayedEffect;
 
 constexpr float Dt = 0.0099999998f;
 
-float DrawAfter(std::uint64_t seed, int skipped) {
-  mMath::SeedRandom(seed);
-  for (int i = 0; i < skipped; ++i) mMath::Rnd();
-  return mMath::Rnd();
-}
-
 float KillPitch(float r) { return 0.5f + 0.1f * (r - 0.5f); }
 
 class StepTest : public WorldTest {

@@ -8,14 +8,6 @@
 namespace worldtest {
 namespace {
 
-// The next draw of the random source, without disturbing the test: the draw is taken and the
-// source is put back by replaying the same number of draws from a seed.
-float DrawAfter(std::uint64_t seed, int skipped) {
-  mMath::SeedRandom(seed);
-  for (int i = 0; i < skipped; ++i) mMath::Rnd();
-  return mMath::Rnd();
-}
-
 using TablesTest = WorldTest;
 
 TEST_F(TablesTest, FireBulletFillsEntry255AndThenAddsNothing) {

@@ -11,6 +11,13 @@
 
 namespace worldtest {
 
+// The draw that follows the first skipped draws after seeding. It reseeds the random source.
+inline float DrawAfter(std::uint64_t seed, int skipped) {
+  mMath::SeedRandom(seed);
+  for (int i = 0; i < skipped; ++i) mMath::Rnd();
+  return mMath::Rnd();
+}
+
 // Far beyond any test's length, so no alien arrives unless the test wants one.
 constexpr float NoSpawn = 1.0e6f;
 
