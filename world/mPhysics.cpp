@@ -28,7 +28,7 @@ using mUnit::Bullets;
 // are far apart. So each step sorts the bullets into columns and rows of a coarse grid, each a set
 // of entry numbers, one bit per entry; an alien then only needs the exact test for the bullets in
 // the three columns and the three rows around its own cell. Walking the bits upwards keeps the
-// bullet order, so hits, bursts and draws come in exactly the order of the plain pass.
+// bullet order, so hits, bursts and draws come in exactly the order of testing every pair in turn.
 //
 // Why no hit is missed: a hit means a squared distance below 256 in double, so the difference of
 // the coordinates is at most 16 on each axis (a difference above 16 rounds to at least 16 in
