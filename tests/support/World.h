@@ -73,13 +73,7 @@ inline void StartWorld() {
   mGlobal::GameState = mGlobal::StatePlaying;
 }
 
-// The new-game reset of a mouse press on the title screen: only the counts and the score.
-inline void NewGame() {
-  mGlobal::GameState = mGlobal::StatePlaying;
-  mUnit::BulletCount = 0;
-  mUnit::AlienCount = 0;
-  mParticle::ParticleCount = 0;
-  mPhysics::Score = 0;
-}
+// A mouse press on the title screen: the real new-game reset of the input handlers.
+inline void NewGame() { mInput::MouseDown(256, 256, 1); }
 
 }  // namespace support
