@@ -1,13 +1,9 @@
-// A display that has no window, recording the calls mGL and mDrawing make of it, and a clock
-// that stands still where the test puts it.
+// A display that has no window, recording the calls mGL and mDrawing make of it.
 #include "tests/graphics/RecordingDisplay.h"
-
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/system.h"
 
 namespace recording {
 
@@ -15,7 +11,6 @@ std::vector<std::string> Calls;
 os::PIXELFORMATDESCRIPTOR Requested{};
 int OfferedFormat = 7;
 char Caption[64] = {};
-double Clock = 0.0;
 
 namespace {
 // Never dereferenced: only their addresses are handed around.
@@ -70,11 +65,5 @@ bool wglDeleteContext(HGLRC context) {
   Calls.push_back("wglDeleteContext " + Name(context));
   return true;
 }
-
-std::uint32_t GetTickCount() { return 0; }
-void Sleep(std::uint32_t) {}
-std::string ExecutableFolder() { return "./"; }
-bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-double TimeOfDay() { return recording::Clock; }
 
 }  // namespace os

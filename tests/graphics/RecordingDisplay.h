@@ -13,7 +13,6 @@ extern std::vector<std::string> Calls;         // one line a call, in order
 extern os::PIXELFORMATDESCRIPTOR Requested;    // what ChoosePixelFormat was asked for
 extern int OfferedFormat;                      // what ChoosePixelFormat answers
 extern char Caption[64];                       // the last caption set; recording it allocates nothing
-extern double Clock;                           // what TimeOfDay answers, seconds
 
 os::HDC Window();   // a device context that is nobody's but tells itself apart
 os::HGLRC Context();  // the context wglCreateContext hands out

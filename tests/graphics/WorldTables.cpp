@@ -1,5 +1,6 @@
-// The world state that the views read, without the rules that change it: the graphics tests
-// fill the tables themselves.
+// The world state that the views read and the game state the window's handlers write, without
+// the rules that change them: the graphics tests fill the tables themselves.
+#include "shell/mGlobal.h"
 #include "world/mParticle.h"
 #include "world/mPhysics.h"
 #include "world/mUnit.h"
@@ -28,3 +29,7 @@ float SpawnTimer = 0;
 int Score = 0;
 float StepSeconds = 0;
 }  // namespace mPhysics
+
+namespace mGlobal {
+int GameState = 0;
+}  // namespace mGlobal
