@@ -100,7 +100,7 @@ TEST(TextureSlots, EachFileLeavesItsSlot) {
     ASSERT_NE(after.TextureId, 0);
     // A new name every time; the names before it stay textures, none is reused.
     EXPECT_TRUE(names.insert(after.TextureId).second);
-    for (int name : names) EXPECT_TRUE(glIsTexture(static_cast<GLuint>(name)));
+    for (int given : names) EXPECT_TRUE(glIsTexture(static_cast<GLuint>(given)));
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(bound, after.TextureId) << "the new texture is left bound";
