@@ -170,11 +170,12 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
   }
 }
 
+// Input needs no window test: there is one window, and SDL leaves the window out of a key
+// event whenever it believes no window has the focus.
 void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      if (!IsGameWindow(event.key.windowID)) return;
       const int key = VirtualKeyOf(event.key.keysym.sym);
       if (key == NoKey) return;
       const int shift = ShiftOf(event.key.keysym.mod);
@@ -187,7 +188,6 @@ void HandleEvent(const SDL_Event& event) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      if (!IsGameWindow(event.button.windowID)) return;
       const int button = ButtonBitOf(event.button.button);
       if (button == 0) return;
       const int shift = ShiftOf(static_cast<Uint16>(SDL_GetModState()));
@@ -201,7 +201,6 @@ void HandleEvent(const SDL_Event& event) {
       return;
     }
     case SDL_MOUSEMOTION:
-      if (!IsGameWindow(event.motion.windowID)) return;
       fViewport::Form_MouseMove(ButtonBitsOf(event.motion.state),
                                 ShiftOf(static_cast<Uint16>(SDL_GetModState())),
                                 static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
