@@ -204,7 +204,7 @@ TEST_F(SdlEventsTest, ACaptionReachesTheServerOnlyWhenItsTextChanges) {
 
 TEST_F(SdlEventsTest, RealPointerAndKeyboardEventsFromTheServerReachTheHandlers) {
   const std::string window = WindowArgument();
-  ASSERT_TRUE(standin::RunOnDisplay("xdotool mousemove --sync --window " + window + " 40 50 click 1"));
+  ASSERT_TRUE(standin::RunOnDisplay("xdotool mousemove --window " + window + " 40 50 click 1"));
   ASSERT_TRUE(PumpUntil([] { return mGlobal::GameState == mGlobal::StatePlaying; }));
   EXPECT_EQ(mInput::MouseDownX, 40);
   EXPECT_EQ(mInput::MouseDownY, 50);

@@ -2,7 +2,9 @@
 // its icon, and how often a property has changed.
 #pragma once
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdint>
 #include <string>
@@ -34,6 +36,16 @@ inline std::string TextProperty(Display* display, Window window, const char* nam
     XFree(data);
   }
   return text;
+}
+
+// The colour of one pixel of the window as the server shows it, as 0xRRGGBB (top-left origin).
+inline std::uint32_t PixelAt(Display* display, Window window, int x, int y) {
+  XSync(display, False);
+  XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return 0xFFFFFFFFu;
+  const auto pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+  XDestroyImage(image);
+  return pixel;
 }
 
 // The 32-bit items of a CARDINAL property (Xlib hands them over as longs).
