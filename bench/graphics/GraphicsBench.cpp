@@ -1,6 +1,7 @@
 // Frame and load times of the graphics on the real GL context of the game window (llvmpipe
 // under Xvfb when there is no display; a private server is started when DISPLAY is unset).
-// Each frame is timed from the clear to glFinish, so the rasteriser's work is counted.
+// A view is timed from its first call to glFinish, so the rasteriser's work is counted; the clear
+// before it is Main's and is timed on its own.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -65,14 +66,21 @@ void Fill(int particles, int bullets, int aliens) {
 void Frame(benchmark::State& state, void (*view)()) {
   OpenOnce();
   for (auto _ : state) {
+    state.PauseTiming();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFinish();
+    state.ResumeTiming();
     view();
     glFinish();
   }
 }
 
-void BM_ClearOnly(benchmark::State& state) {
-  Frame(state, [] {});
+void BM_Clear(benchmark::State& state) {
+  OpenOnce();
+  for (auto _ : state) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFinish();
+  }
 }
 
 void BM_DrawGameFull(benchmark::State& state) {
@@ -101,7 +109,7 @@ void BM_LoadTexture1024x768(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Clear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawGameFull)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawGameMidGame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawTitle)->Unit(benchmark::kMillisecond);
