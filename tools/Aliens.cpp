@@ -191,7 +191,7 @@ Sprite (*const Painters[Kinds])(int) = {Saucer, Dart, Seer, Crab};
 
 }  // namespace
 
-mGL::GfxImage MakeAliens() {
+tRaster::Image MakeAliens() {
   constexpr int Side = CellSize * SheetCells;
   tRaster::Canvas sheet = tRaster::MakeCanvas(Side, Side, Clear);
   for (int kind = 0; kind < Kinds; ++kind)

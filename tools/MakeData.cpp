@@ -16,6 +16,10 @@ bool Report(bool ok, const std::string& path, const std::string& why) {
   return ok;
 }
 
+bool WritePicture(const std::string& path, const tRaster::Image& image) {
+  return Report(tGfxWrite::WriteGfx(path, image.Width, image.Height, image.Pixels), path, "the write failed");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,10 +41,8 @@ int main(int argc, char** argv) {
     themeOk = tSoundFile::WriteMp3(theme, tSounds::MakeTheme());
     if (!themeOk) themeError = tSoundFile::LastError();
   });
-  bool ok = Report(tGfxWrite::WriteGfx(folder + "title.gfx", tPictures::MakeTitle(font)), folder + "title.gfx",
-                   "write failed");
-  ok = Report(tGfxWrite::WriteGfx(folder + "aliens.gfx", tPictures::MakeAliens()), folder + "aliens.gfx",
-              "write failed") && ok;
+  bool ok = WritePicture(folder + "title.gfx", tPictures::MakeTitle(font));
+  ok = WritePicture(folder + "aliens.gfx", tPictures::MakeAliens()) && ok;
   for (const tSounds::Effect& effect : tSounds::Effects) {
     std::string path = folder + effect.File;
     ok = Report(tSoundFile::WriteWav16(path, tSounds::MakeEffect(effect)), path, tSoundFile::LastError()) && ok;

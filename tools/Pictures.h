@@ -1,7 +1,6 @@
 // The game's two pictures as the generator makes them.
 #pragma once
 
-#include "graphics/GfxFile.h"
 #include "tools/Raster.h"
 
 namespace tPictures {
@@ -15,9 +14,9 @@ constexpr int TitleWidth = 1024;   // pixels; the title view stretches this over
 constexpr int TitleHeight = 768;
 
 // 128 by 128, hard-edged: every pixel fully opaque or fully transparent.
-mGL::GfxImage MakeAliens();
+tRaster::Image MakeAliens();
 
 // The title picture, composed for the square window it is shown in, its text set in font.
-mGL::GfxImage MakeTitle(const tRaster::Font& font);
+tRaster::Image MakeTitle(const tRaster::Font& font);
 
 }  // namespace tPictures

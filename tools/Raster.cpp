@@ -197,8 +197,8 @@ std::vector<std::vector<Polyline>> LetterOutlines(const Font& font, const std::s
   return letters;
 }
 
-mGL::GfxImage ToImage(const Canvas& canvas) {
-  mGL::GfxImage image{canvas.Width, canvas.Height, {}};
+Image ToImage(const Canvas& canvas) {
+  Image image{canvas.Width, canvas.Height, {}};
   image.Pixels.resize(canvas.Pixels.size() * 4);
   auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
   for (size_t i = 0; i < canvas.Pixels.size(); ++i) {

@@ -2,12 +2,11 @@
 // and text, and its conversion to the 8-bit pixels of a GFX image.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include <stb_truetype.h>
-
-#include "graphics/GfxFile.h"
 
 namespace tRaster {
 
@@ -74,7 +73,14 @@ void FillText(Canvas& canvas, const Frame& frame, const Font& font, const std::s
 std::vector<std::vector<Polyline>> LetterOutlines(const Font& font, const std::string& text, Point baseline,
                                    float height, float spacing);
 
-// 8-bit RGBA, rounded to nearest.
-mGL::GfxImage ToImage(const Canvas& canvas);
+// A finished picture: 8-bit RGBA, top row first, as a GFX file holds it.
+struct Image {
+  int Width;   // pixels
+  int Height;  // pixels
+  std::vector<std::uint8_t> Pixels;
+};
+
+// Each channel rounded to the nearest of 256 levels.
+Image ToImage(const Canvas& canvas);
 
 }  // namespace tRaster

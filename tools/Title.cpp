@@ -141,7 +141,7 @@ void Controls(tRaster::Canvas& canvas, const tRaster::Font& font) {
 }
 
 void Aliens(tRaster::Canvas& canvas) {
-  mGL::GfxImage sheet = MakeAliens();
+  tRaster::Image sheet = MakeAliens();
   const Point places[Kinds] = {{70, 248}, {442, 220}, {112, 308}, {404, 292}};
   for (int kind = 0; kind < Kinds; ++kind) {
     Point at{places[kind].X - CellSize / 2.0f, places[kind].Y - CellSize / 2.0f};
@@ -160,7 +160,7 @@ void Aliens(tRaster::Canvas& canvas) {
 
 }  // namespace
 
-mGL::GfxImage MakeTitle(const tRaster::Font& font) {
+tRaster::Image MakeTitle(const tRaster::Font& font) {
   tRaster::Canvas canvas = tRaster::MakeCanvas(TitleWidth, TitleHeight, {0, 0, 0, 1});
   Sky(canvas);
   Stars(canvas);
