@@ -131,8 +131,9 @@ TEST_F(Theme, EndJoinsItsStartWithoutAJump) {
     SCOPED_TRACE(channel);
     std::vector<float> steps;
     for (size_t i = 1; i < frames; ++i) steps.push_back(std::fabs(s[2 * i + channel] - s[2 * (i - 1) + channel]));
-    std::sort(steps.begin(), steps.end());
-    float usual = steps[steps.size() * 99 / 100];
+    auto percentile = steps.begin() + static_cast<long>(steps.size() * 99 / 100);
+    std::nth_element(steps.begin(), percentile, steps.end());
+    float usual = *percentile;
     float seam = std::fabs(s[channel] - s[2 * (frames - 1) + channel]);
     EXPECT_LE(seam, usual) << "the step from the last frame to the first";
     // The sound just before the turn and just after it is equally loud: nothing stops or starts there.
