@@ -48,12 +48,12 @@ const std::array<std::string, 16> Melodies = {
 };
 
 const std::array<Bar, Bars> Score = {{
-    {Am, -1, false, 0}, {F, -1, false, 0}, {C, -1, false, 0}, {G, -1, false, 0},
+    {Am, -1, false, 0}, {F, -1, false, 0}, {C, -1, true, 0},  {G, -1, true, 0},
     {Am, -1, true, 1},  {F, -1, true, 1},  {C, -1, true, 1},  {G, -1, true, 1},
     {F, 0, true, 2},    {G, 1, true, 2},   {Em, 2, true, 2},  {Am, 3, true, 2},
     {F, 4, true, 2},    {G, 5, true, 2},   {E, 6, true, 2},   {Am, 7, true, 2},
     {Am, 8, true, 1},   {F, 9, true, 1},   {C, 10, true, 1},  {G, 11, true, 1},
-    {Dm, 12, true, 2},  {Em, 13, true, 2}, {F, 14, true, 1},  {G, 15, false, 0},
+    {Dm, 12, true, 2},  {Em, 13, true, 2}, {F, 14, true, 1},  {G, 15, true, 0},
 }};
 
 struct Ring {
@@ -96,7 +96,7 @@ static void Pad(Ring& ring, long start, const Chord& chord, int tone) {
   Play(ring, start, length, pan, [&](double t) {
     double v = Saw(phases[0], f) + Saw(phases[1], f * 1.004) + Saw(phases[2], f * 0.9965);
     if (frame++ % ControlFrames == 0) cutoff = 700.0 + 500.0 * std::sin(2.0 * Pi * t / 4.0);
-    return 0.05 * Filtered(filter, v, cutoff, 0.3).Low * Fade(t, length, 0.35, 1.4);
+    return 0.06 * Filtered(filter, v, cutoff, 0.3).Low * Fade(t, length, 0.35, 1.4);
   });
 }
 
@@ -111,7 +111,7 @@ static void BassLine(Ring& ring, long start, const Chord& chord) {
     Play(ring, start + eighth * 2L * StepFrames, 0.4, 0.0, [&](double t) {
       double v = Triangle(phase, f) + 0.5 * Saw(phase2, f);
       if (frame++ % ControlFrames == 0) cutoff = 250.0 + 900.0 * Pluck(t, 0.0, 0.06);
-      return 0.22 * Filtered(filter, v, cutoff, 0.4).Low *
+      return 0.15 * Filtered(filter, v, cutoff, 0.4).Low *
              Pluck(t, 0.004, 0.16) * Fade(t, 0.4, 0.001, 0.1);
     });
   }
@@ -175,7 +175,7 @@ static void Drums(Ring& ring, long start, int level, Noise& noise) {
     if (step == 0 || step == 8 || (level == 2 && step == 10)) {
       double phase = 0.0;
       Play(ring, at, 0.35, 0.0, [&](double t) {
-        return 0.5 * Sine(phase, Glide(120.0, 42.0, t, 0.09)) * Pluck(t, 0.002, 0.11) * Fade(t, 0.35, 0.0005, 0.05);
+        return 0.3 * Sine(phase, Glide(120.0, 42.0, t, 0.09)) * Pluck(t, 0.002, 0.11) * Fade(t, 0.35, 0.0005, 0.05);
       });
     }
     if (level == 2 && (step == 4 || step == 12)) {
