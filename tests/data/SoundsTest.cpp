@@ -75,6 +75,47 @@ TEST(Effects, AreShortCleanSixteenBitSounds) {
   }
 }
 
+// The frequency, as heard at the given pitch factor, that is strongest over the whole sound.
+double StrongestHeard(const tSoundFile::Sound& sound, double pitch) {
+  constexpr double Pi = 3.14159265358979;
+  std::vector<double> windowed(sound.Samples.size());
+  for (size_t i = 0; i < windowed.size(); ++i)
+    windowed[i] = sound.Samples[i] * (0.5 - 0.5 * std::cos(2.0 * Pi * static_cast<double>(i) / static_cast<double>(windowed.size())));
+  double best = 0.0, bestPower = -1.0;
+  for (double heard = 50.0; heard <= 5000.0; heard += 10.0) {
+    double w = 2.0 * Pi * heard / pitch / sound.Rate;
+    // The phasor turns by w a sample; re and im gather the signal's projection on it.
+    double stepRe = std::cos(w), stepIm = std::sin(w), pRe = 1.0, pIm = 0.0, re = 0.0, im = 0.0;
+    for (double v : windowed) {
+      re += v * pRe, im += v * pIm;
+      double t = pRe * stepRe - pIm * stepIm;
+      pIm = pRe * stepIm + pIm * stepRe, pRe = t;
+    }
+    if (re * re + im * im > bestPower) bestPower = re * re + im * im, best = heard;
+  }
+  return best;
+}
+
+// Written an octave up to be heard at half speed, or an octave down to be heard at double: the
+// tones land where they were meant to, not an octave off.
+TEST(Effects, TonesSoundWhereTheyWereMeantAtTheirPitch) {
+  struct Tone {
+    const char* File;
+    double HeardPitch;
+    double Lowest;   // hertz, heard
+    double Highest;
+  };
+  const Tone tones[] = {{"shoot.wav", 0.5, 300.0, 1600.0}, {"bounce.wav", 2.0, 230.0, 490.0}};
+  for (const Tone& tone : tones) {
+    SCOPED_TRACE(tone.File);
+    tSoundFile::Sound sound{};
+    ASSERT_TRUE(tSoundFile::ReadSound(DataPath(tone.File), sound));
+    double heard = StrongestHeard(sound, tone.HeardPitch);
+    EXPECT_GE(heard, tone.Lowest);
+    EXPECT_LE(heard, tone.Highest);
+  }
+}
+
 // A tone repeats itself at its period; the engine's noise does not, so overlapping puffs hiss, not hum.
 TEST(Effects, ThrustHasNoToneToDrone) {
   tSoundFile::Sound sound{};
