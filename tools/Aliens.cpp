@@ -92,7 +92,7 @@ void Saucer(Sprite& s, int frame) {
   const int lights[5] = {4, 9, 15, 21, 26};
   for (int i = 0; i < 5; ++i) {
     bool lit = (i + frame) % 2 == 0;
-    Colour c = lit ? Colour{1.0f, 0.92f, 0.3f, 1} : Colour{0.45f, 0.4f, 0.15f, 1};
+    Colour c = lit ? Colour{1.0f, 0.95f, 0.45f, 1} : Colour{0.12f, 0.3f, 0.14f, 1};
     for (int dy = 0; dy < 2; ++dy)
       for (int dx = 0; dx < 2; ++dx) Put(s, lights[i] + dx, 17 + dy, c);
   }
