@@ -35,11 +35,13 @@ sleep 2
 xdotool mousemove --window "$window" 256 256 click 1
 sleep 0.3
 xdotool keydown --window "$window" ctrl keydown --window "$window" Left
-sleep 1.2
+sleep 1.0
 xdotool keydown --window "$window" Up
-sleep 0.9
+sleep 0.8
 xdotool keyup --window "$window" Up
-sleep 1.4
+sleep 2.6
+xdotool keydown --window "$window" Up
+sleep 0.5
 "$bin/vexmoor-snap" "$window" docs/playing.png
-xdotool keyup --window "$window" Left keyup --window "$window" ctrl
+xdotool keyup --window "$window" Up keyup --window "$window" Left keyup --window "$window" ctrl
 echo "Wrote docs/title.png and docs/playing.png"
