@@ -215,15 +215,67 @@ static void RenderPart(Part part, Ring& ring) {
   }
 }
 
+// A small room around the melodic parts: parallel damped combs into two all-passes per side, the
+// right side's delays a little longer for width. It runs twice round the ring and keeps the second
+// turn, which starts with the tail of the first: the reverberation carries across the loop's end.
+struct Delay {
+  std::vector<double> Line;
+  size_t At;
+  double Held;  // the comb's damping filter state
+};
+
+static double Comb(Delay& d, double input) {
+  constexpr double Feedback = 0.8, Damping = 0.35;
+  double out = d.Line[d.At];
+  d.Held = out * (1.0 - Damping) + d.Held * Damping;
+  d.Line[d.At] = input + d.Held * Feedback;
+  if (++d.At == d.Line.size()) d.At = 0;
+  return out;
+}
+
+static double AllPass(Delay& d, double input) {
+  constexpr double Feedback = 0.5;
+  double held = d.Line[d.At];
+  d.Line[d.At] = input + held * Feedback;
+  if (++d.At == d.Line.size()) d.At = 0;
+  return held - input;
+}
+
+static std::vector<double> Room(const std::vector<double>& send, int spread) {
+  static const int CombFrames[4] = {1116, 1188, 1277, 1356}, AllPassFrames[2] = {556, 441};
+  std::vector<Delay> combs, passes;
+  for (int frames : CombFrames) combs.push_back({std::vector<double>(frames + spread), 0, 0.0});
+  for (int frames : AllPassFrames) passes.push_back({std::vector<double>(frames + spread), 0, 0.0});
+  std::vector<double> wet(send.size());
+  for (int turn = 0; turn < 2; ++turn)
+    for (size_t i = 0; i < send.size(); ++i) {
+      double v = 0.0;
+      for (Delay& comb : combs) v += Comb(comb, send[i]);
+      for (Delay& pass : passes) v = AllPass(pass, v);
+      wet[i] = v;
+    }
+  return wet;
+}
+
 tSoundFile::Sound MakeTheme() {
+  constexpr double RoomSend = 0.02;  // of the melodic parts, into each side of the room
+  constexpr int RightSpread = 23;    // frames added to the right side's delays
   std::vector<Ring> rings(Parts, Ring{std::vector<double>(LoopFrames), std::vector<double>(LoopFrames)});
   std::vector<std::thread> workers;
   for (int part = 0; part < Parts; ++part)
     workers.emplace_back(RenderPart, static_cast<Part>(part), std::ref(rings[part]));
   for (std::thread& worker : workers) worker.join();
+  std::vector<double> send(LoopFrames);
+  for (int i = 0; i < LoopFrames; ++i)
+    for (int part = PadLowPart; part <= LeadPart; ++part)
+      if (part != BassPart) send[i] += RoomSend * (rings[part].Left[i] + rings[part].Right[i]);
+  std::vector<double> roomLeft, roomRight;
+  std::thread rightSide([&] { roomRight = Room(send, RightSpread); });
+  roomLeft = Room(send, 0);
+  rightSide.join();
   tSoundFile::Sound sound{SampleRate, 2, std::vector<float>(2 * static_cast<size_t>(LoopFrames))};
   for (int i = 0; i < LoopFrames; ++i) {
-    double left = 0.0, right = 0.0;
+    double left = roomLeft[i], right = roomRight[i];
     for (const Ring& ring : rings) left += ring.Left[i], right += ring.Right[i];
     sound.Samples[2 * i] = static_cast<float>(left);
     sound.Samples[2 * i + 1] = static_cast<float>(right);
