@@ -53,7 +53,7 @@ const EffectCase Effects[] = {
     {"bounce.wav", 2.0, 0.05, 0.30},
 };
 
-TEST(Effects, AreShortCleanSixteenBitSounds) {
+TEST(EffectSounds, AreShortCleanSixteenBitSounds) {
   for (const EffectCase& e : Effects) {
     SCOPED_TRACE(e.File);
     int format = 0, bits = 0;
@@ -98,7 +98,7 @@ double StrongestHeard(const tSoundFile::Sound& sound, double pitch) {
 
 // Written an octave up to be heard at half speed, or an octave down to be heard at double: the
 // tones land where they were meant to, not an octave off.
-TEST(Effects, TonesSoundWhereTheyWereMeantAtTheirPitch) {
+TEST(EffectSounds, TonesSoundWhereTheyWereMeantAtTheirPitch) {
   struct Tone {
     const char* File;
     double HeardPitch;
@@ -117,7 +117,7 @@ TEST(Effects, TonesSoundWhereTheyWereMeantAtTheirPitch) {
 }
 
 // A tone repeats itself at its period; the engine's noise does not, so overlapping puffs hiss, not hum.
-TEST(Effects, ThrustHasNoToneToDrone) {
+TEST(EffectSounds, ThrustHasNoToneToDrone) {
   tSoundFile::Sound sound{};
   ASSERT_TRUE(tSoundFile::ReadSound(DataPath("thrust.wav"), sound));
   const std::vector<float>& s = sound.Samples;
@@ -134,7 +134,7 @@ TEST(Effects, ThrustHasNoToneToDrone) {
   EXPECT_LT(strongest, 0.4);
 }
 
-class Theme : public ::testing::Test {
+class ThemeMusic : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     Decoded = new tSoundFile::Sound{};
@@ -144,10 +144,10 @@ class Theme : public ::testing::Test {
   static tSoundFile::Sound* Decoded;
   static bool Loaded;
 };
-tSoundFile::Sound* Theme::Decoded = nullptr;
-bool Theme::Loaded = false;
+tSoundFile::Sound* ThemeMusic::Decoded = nullptr;
+bool ThemeMusic::Loaded = false;
 
-TEST_F(Theme, IsAStereoTuneOfHalfAMinuteToAMinuteAndAHalfThatNeverClips) {
+TEST_F(ThemeMusic, IsAStereoTuneOfHalfAMinuteToAMinuteAndAHalfThatNeverClips) {
   ASSERT_TRUE(Loaded);
   ASSERT_EQ(Decoded->Channels, 2);
   double seconds = static_cast<double>(Decoded->Samples.size()) / 2 / Decoded->Rate;
@@ -157,13 +157,13 @@ TEST_F(Theme, IsAStereoTuneOfHalfAMinuteToAMinuteAndAHalfThatNeverClips) {
 }
 
 // The encoder's padding, dropped by the decoder, would leave a gap at every turn of the loop.
-TEST_F(Theme, DecodesToExactlyTheFramesOfTheLoop) {
+TEST_F(ThemeMusic, DecodesToExactlyTheFramesOfTheLoop) {
   ASSERT_TRUE(Loaded);
   tSoundFile::Sound made = tSounds::MakeTheme();
   EXPECT_EQ(Decoded->Samples.size(), made.Samples.size());
 }
 
-TEST_F(Theme, EndJoinsItsStartWithoutAJump) {
+TEST_F(ThemeMusic, EndJoinsItsStartWithoutAJump) {
   ASSERT_TRUE(Loaded);
   const std::vector<float>& s = Decoded->Samples;
   size_t frames = s.size() / 2;
