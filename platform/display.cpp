@@ -1,17 +1,325 @@
-// The game window over SDL2.
+// The game window over SDL2: its creation with the nearest GL pixel format the display has,
+// its caption and icon, the translation of SDL's events into the window's handlers, the GL
+// context on it and the buffer swap.
 #include "platform/display.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "window/fViewport.h"
 
 namespace os {
 
-void ShowGameWindow(int, int, const char*, const std::uint8_t*, int, int) {}
-HDC GetGameDC() { return nullptr; }
-void SetWindowCaption(const char*) {}
-void ProcessMessages() {}
-bool SwapBuffers(HDC) { return false; }
-int ChoosePixelFormat(HDC, const PIXELFORMATDESCRIPTOR*) { return 0; }
-bool SetPixelFormat(HDC, int, const PIXELFORMATDESCRIPTOR*) { return false; }
-HGLRC wglCreateContext(HDC) { return nullptr; }
-bool wglMakeCurrent(HDC, HGLRC) { return false; }
-bool wglDeleteContext(HGLRC) { return false; }
+struct DeviceContext {
+  SDL_Window* Window;  // null before the window is shown and after it has closed
+  int Format;          // the rung of the format ladder the window was made with; 0: no GL
+  bool FormatSet;      // SetPixelFormat has accepted Format
+  bool Opened;         // the window has been shown; the context outlives a closed window
+};
+
+namespace {
+
+// One rung of the pixel-format ladder: bits per colour channel, alpha bits, depth bits and
+// whether the visual is double-buffered. 0 means "any".
+struct FormatRung {
+  int ColourBits;
+  int AlphaBits;
+  int DepthBits;
+  int DoubleBuffer;
+};
+
+// SDL fixes the visual when it creates a GL window and refuses a size the display lacks, so
+// the window is made with the first rung that X accepts. The first rung is the game's own
+// request (24 alpha bits, 32 depth bits); each later one gives up a little more, down to any
+// GL visual at all. The rung's number is the pixel-format index ChoosePixelFormat reports.
+constexpr FormatRung FormatLadder[] = {
+    {8, 24, 32, 1},
+    {8, 8, 32, 1},
+    {8, 8, 24, 1},
+    {8, 0, 24, 1},
+    {8, 8, 16, 1},
+    {8, 0, 16, 1},
+    {0, 0, 0, 1},
+    {0, 0, 0, 0},
+};
+
+// Modifier bits as the handlers receive them.
+constexpr int ShiftBit = 1;
+constexpr int CtrlBit = 2;
+constexpr int AltBit = 4;
+
+// Mouse button bits as the handlers receive them.
+constexpr int LeftButtonBit = 1;
+constexpr int RightButtonBit = 2;
+constexpr int MiddleButtonBit = 4;
+
+struct KeyRow {
+  SDL_Keycode Sdl;
+  int VirtualKey;  // the Windows virtual-key code the handlers see
+};
+
+// Keys whose code is not a run of letters, digits, keypad digits or function keys.
+constexpr KeyRow KeyTable[] = {
+    {SDLK_BACKSPACE, 8},     {SDLK_TAB, 9},           {SDLK_RETURN, 13},
+    {SDLK_KP_ENTER, 13},     {SDLK_LSHIFT, 16},       {SDLK_RSHIFT, 16},
+    {SDLK_LCTRL, 17},        {SDLK_RCTRL, 17},        {SDLK_LALT, 18},
+    {SDLK_RALT, 18},         {SDLK_PAUSE, 19},        {SDLK_CAPSLOCK, 20},
+    {SDLK_ESCAPE, 27},       {SDLK_SPACE, 32},        {SDLK_PAGEUP, 33},
+    {SDLK_PAGEDOWN, 34},     {SDLK_END, 35},          {SDLK_HOME, 36},
+    {SDLK_LEFT, 37},         {SDLK_UP, 38},           {SDLK_RIGHT, 39},
+    {SDLK_DOWN, 40},         {SDLK_PRINTSCREEN, 44},  {SDLK_INSERT, 45},
+    {SDLK_DELETE, 46},       {SDLK_LGUI, 91},         {SDLK_RGUI, 92},
+    {SDLK_APPLICATION, 93},  {SDLK_KP_MULTIPLY, 106}, {SDLK_KP_PLUS, 107},
+    {SDLK_KP_MINUS, 109},    {SDLK_KP_PERIOD, 110},   {SDLK_KP_DIVIDE, 111},
+    {SDLK_NUMLOCKCLEAR, 144}, {SDLK_SCROLLLOCK, 145}, {SDLK_SEMICOLON, 186},
+    {SDLK_EQUALS, 187},      {SDLK_COMMA, 188},       {SDLK_MINUS, 189},
+    {SDLK_PERIOD, 190},      {SDLK_SLASH, 191},       {SDLK_BACKQUOTE, 192},
+    {SDLK_LEFTBRACKET, 219}, {SDLK_BACKSLASH, 220},   {SDLK_RIGHTBRACKET, 221},
+    {SDLK_QUOTE, 222},
+};
+
+constexpr int VirtualKeyA = 65;
+constexpr int VirtualKey0 = 48;
+constexpr int VirtualKeyNumpad0 = 96;
+constexpr int VirtualKeyNumpad1 = 97;
+constexpr int VirtualKeyF1 = 112;
+constexpr int VirtualKeyF13 = 124;
+constexpr int NoKey = -1;
+
+DeviceContext GameDC{nullptr, 0, false, false};
+std::string Caption;  // the text the window system has now
+
+int VirtualKeyOf(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return VirtualKeyA + (key - SDLK_a);
+  if (key >= SDLK_0 && key <= SDLK_9) return VirtualKey0 + (key - SDLK_0);
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return VirtualKeyNumpad1 + (key - SDLK_KP_1);
+  if (key == SDLK_KP_0) return VirtualKeyNumpad0;
+  if (key >= SDLK_F1 && key <= SDLK_F12) return VirtualKeyF1 + (key - SDLK_F1);
+  if (key >= SDLK_F13 && key <= SDLK_F24) return VirtualKeyF13 + (key - SDLK_F13);
+  for (const KeyRow& row : KeyTable) {
+    if (row.Sdl == key) return row.VirtualKey;
+  }
+  return NoKey;
+}
+
+int ShiftOf(Uint16 mod) {
+  int shift = 0;
+  if (mod & KMOD_SHIFT) shift |= ShiftBit;
+  if (mod & KMOD_CTRL) shift |= CtrlBit;
+  if (mod & KMOD_ALT) shift |= AltBit;
+  return shift;
+}
+
+int ButtonBitOf(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return LeftButtonBit;
+    case SDL_BUTTON_RIGHT: return RightButtonBit;
+    case SDL_BUTTON_MIDDLE: return MiddleButtonBit;
+    default: return 0;
+  }
+}
+
+int ButtonBitsOf(Uint32 state) {
+  int bits = 0;
+  if (state & SDL_BUTTON_LMASK) bits |= LeftButtonBit;
+  if (state & SDL_BUTTON_RMASK) bits |= RightButtonBit;
+  if (state & SDL_BUTTON_MMASK) bits |= MiddleButtonBit;
+  return bits;
+}
+
+void UseFormatRung(const FormatRung& rung) {
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, rung.ColourBits);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, rung.ColourBits);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, rung.ColourBits);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, rung.AlphaBits);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, rung.DepthBits);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, rung.DoubleBuffer);
+}
+
+// The close is never refused: the handler runs, then the window goes.
+void CloseGameWindow() {
+  if (!GameDC.Window) return;
+  fViewport::Form_Unload();
+  SDL_DestroyWindow(GameDC.Window);
+  GameDC.Window = nullptr;
+}
+
+bool IsGameWindow(Uint32 windowId) {
+  return GameDC.Window && windowId == SDL_GetWindowID(GameDC.Window);
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& event) {
+  if (!IsGameWindow(event.windowID)) return;
+  switch (event.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+      fViewport::Form_Resize();
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      CloseGameWindow();
+      break;
+    default:
+      break;
+  }
+}
+
+// Input needs no window test: there is one window, and SDL leaves the window out of a key
+// event whenever it believes no window has the focus.
+void HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const int key = VirtualKeyOf(event.key.keysym.sym);
+      if (key == NoKey) return;
+      const int shift = ShiftOf(event.key.keysym.mod);
+      if (event.type == SDL_KEYDOWN) {
+        fViewport::Form_KeyDown(key, shift);
+      } else {
+        fViewport::Form_KeyUp(key, shift);
+      }
+      return;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const int button = ButtonBitOf(event.button.button);
+      if (button == 0) return;
+      const int shift = ShiftOf(static_cast<Uint16>(SDL_GetModState()));
+      const auto x = static_cast<float>(event.button.x);
+      const auto y = static_cast<float>(event.button.y);
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
+        fViewport::Form_MouseDown(button, shift, x, y);
+      } else {
+        fViewport::Form_MouseUp(button, shift, x, y);
+      }
+      return;
+    }
+    case SDL_MOUSEMOTION:
+      fViewport::Form_MouseMove(ButtonBitsOf(event.motion.state),
+                                ShiftOf(static_cast<Uint16>(SDL_GetModState())),
+                                static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+      return;
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(event.window);
+      return;
+    case SDL_QUIT:
+      // A signal to the process, or the end of the last window: either way the window closes.
+      CloseGameWindow();
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+void ShowGameWindow(int width, int height, const char* caption, const std::uint8_t* iconRgb,
+                    int iconWidth, int iconHeight) {
+  if (GameDC.Opened) return;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // Without a display there is no game; staying alive without a window would help no one.
+    std::fprintf(stderr, "Vexmoor: cannot open a window: %s\n", SDL_GetError());
+    std::exit(EXIT_FAILURE);
+  }
+  const Uint32 hidden = SDL_WINDOW_HIDDEN;
+  int rungNumber = 0;
+  for (const FormatRung& rung : FormatLadder) {
+    ++rungNumber;
+    UseFormatRung(rung);
+    GameDC.Window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     width, height, SDL_WINDOW_OPENGL | hidden);
+    if (GameDC.Window) {
+      GameDC.Format = rungNumber;
+      break;
+    }
+  }
+  if (!GameDC.Window) {
+    // No GL visual at all: the window still opens, and ChoosePixelFormat reports the lack.
+    GameDC.Window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     width, height, hidden);
+    GameDC.Format = 0;
+  }
+  if (!GameDC.Window) {
+    std::fprintf(stderr, "Vexmoor: cannot open a window: %s\n", SDL_GetError());
+    std::exit(EXIT_FAILURE);
+  }
+  GameDC.Opened = true;
+  Caption = caption;
+  if (iconRgb) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(iconRgb), iconWidth, iconHeight, 24, iconWidth * 3,
+        SDL_PIXELFORMAT_RGB24);
+    if (icon) {
+      SDL_SetWindowIcon(GameDC.Window, icon);
+      SDL_FreeSurface(icon);
+    }
+  }
+  SDL_ShowWindow(GameDC.Window);
+}
+
+// A window closed during start-up still leaves its device context to InitGL, so that the
+// program goes on to its ordinary shutdown instead of taking the closed window for a display
+// without GL.
+HDC GetGameDC() { return GameDC.Opened ? &GameDC : nullptr; }
+
+std::uint32_t GameWindowId() { return GameDC.Window ? SDL_GetWindowID(GameDC.Window) : 0; }
+
+void SetWindowCaption(const char* text) {
+  if (!GameDC.Window || !text || Caption == text) return;
+  Caption = text;
+  SDL_SetWindowTitle(GameDC.Window, text);
+}
+
+void ProcessMessages() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+bool SwapBuffers(HDC hdc) {
+  if (!hdc || !hdc->Window || hdc->Format == 0) return false;
+  SDL_GL_SwapWindow(hdc->Window);
+  return true;
+}
+
+int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd) {
+  if (!hdc || !pfd) return 0;
+  return hdc->Format;
+}
+
+bool SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* pfd) {
+  if (!hdc || !pfd || format <= 0 || format != hdc->Format) return false;
+  hdc->FormatSet = true;
+  return true;
+}
+
+HGLRC wglCreateContext(HDC hdc) {
+  if (!hdc || !hdc->Window || !hdc->FormatSet) return nullptr;
+  // SDL makes a new context current at once; the call it stands in for does not, so the
+  // context that was current before is put back.
+  SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+  SDL_GLContext previous = SDL_GL_GetCurrentContext();
+  SDL_GLContext context = SDL_GL_CreateContext(hdc->Window);
+  if (context) SDL_GL_MakeCurrent(previous ? previousWindow : nullptr, previous);
+  return static_cast<HGLRC>(context);
+}
+
+bool wglMakeCurrent(HDC hdc, HGLRC context) {
+  if (!context) return SDL_GL_MakeCurrent(nullptr, nullptr) == 0;
+  if (!hdc || !hdc->Window) return false;
+  return SDL_GL_MakeCurrent(hdc->Window, context) == 0;
+}
+
+bool wglDeleteContext(HGLRC context) {
+  if (!context) return false;
+  SDL_GL_DeleteContext(context);
+  return true;
+}
 
 }  // namespace os

@@ -14,19 +14,25 @@ using HGLRC = GLRenderContext*;  // a GL rendering context
 
 // Called by fViewport::Show at start-up: creates the window with a client area of
 // width x height pixels, the caption and an 18 x 18 icon of 24-bit RGB pixels (rows top
-// first), and shows it. Returns at once.
+// first), and shows it. Returns at once. The window gets the nearest GL pixel format the
+// display has to the game's request; with none at all it opens without GL. Ends the program
+// with a message when there is no display.
 void ShowGameWindow(int width, int height, const char* caption, const std::uint8_t* iconRgb,
                     int iconWidth, int iconHeight);
 
 // Called by Main for InitGL and SwapBuffers: the game window's device context; null before
-// the window exists.
+// the window has been shown. It stays valid after the window has closed, with no window.
 HDC GetGameDC();
+
+// Called by tests to address events to the window: SDL's id of it, 0 when there is none.
+std::uint32_t GameWindowId();
 
 // Called by DrawGame on every game frame. Only a changed text reaches the window system.
 void SetWindowCaption(const char* text);
 
 // Called by Main at start-up and at the end of every loop pass: takes every waiting event
-// and hands it to the matching fViewport handler; returns when none is left.
+// and hands it to the matching fViewport handler; returns when none is left. A close request
+// runs Form_Unload and then destroys the window.
 void ProcessMessages();
 
 // Called by Main at the start of every drawing pass: shows the frame drawn last.

@@ -1,12 +1,59 @@
-// The clock, sleeping, the executable's folder and the time of day.
+// The clock, sleeping, the executable's folder, the time of day and the existence of a file,
+// over SDL2 and the C library.
 #include "platform/system.h"
+
+#include <SDL.h>
+#include <sys/stat.h>
+
+#include <ctime>
 
 namespace os {
 
-std::uint32_t GetTickCount() { return 0; }
-void Sleep(std::uint32_t) {}
-std::string ExecutableFolder() { return "./"; }
-bool FileExists(const std::string&) { return false; }
-double TimeOfDay() { return 0.0; }
+namespace {
+
+constexpr std::uint64_t MillisecondsPerSecond = 1000;
+constexpr long NanosecondsPerMillisecond = 1000000;
+constexpr double NanosecondsPerSecond = 1e9;
+constexpr int SecondsPerMinute = 60;
+constexpr int SecondsPerHour = 3600;
+constexpr const char* CurrentFolder = "./";
+
+}  // namespace
+
+std::uint32_t GetTickCount() {
+  // The monotonic clock counts from boot and never steps when the wall clock is set, so the
+  // loop's differences stay true; the cut to 32 bits is the wrap the loop is written for.
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const std::uint64_t ms = static_cast<std::uint64_t>(now.tv_sec) * MillisecondsPerSecond +
+                           static_cast<std::uint64_t>(now.tv_nsec / NanosecondsPerMillisecond);
+  return static_cast<std::uint32_t>(ms);
+}
+
+void Sleep(std::uint32_t milliseconds) { SDL_Delay(milliseconds); }
+
+std::string ExecutableFolder() {
+  // Without /proc SDL cannot tell; the folder the game was started from is the best guess.
+  std::string folder = CurrentFolder;
+  if (char* base = SDL_GetBasePath()) {
+    folder = base;
+    SDL_free(base);
+  }
+  return folder;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+double TimeOfDay() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  const int seconds = local.tm_hour * SecondsPerHour + local.tm_min * SecondsPerMinute + local.tm_sec;
+  return seconds + static_cast<double>(now.tv_nsec) / NanosecondsPerSecond;
+}
 
 }  // namespace os

@@ -14,7 +14,8 @@ std::uint32_t GetTickCount();
 // Called by Main at the end of every loop pass.
 void Sleep(std::uint32_t milliseconds);
 
-// Called by Main at start-up, once: the folder that holds the executable, ending in "/".
+// Called by Main at start-up, once: the folder that holds the executable, as the system
+// gives it (normally ending in "/"; Main adds one where it is missing).
 std::string ExecutableFolder();
 
 // Called by LoadTexture before it opens a file.

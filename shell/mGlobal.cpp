@@ -1,10 +1,120 @@
-// Start-up, the fixed-step main loop and shutdown.
+// Start-up, the fixed-step main loop and shutdown, and the game state they share.
 #include "shell/mGlobal.h"
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <string>
+
+#include "audio/mAudio.h"
+#include "graphics/mDrawing.h"
+#include "graphics/mGL.h"
+#include "platform/display.h"
+#include "platform/system.h"
+#include "window/fViewport.h"
+#include "world/mPhysics.h"
 
 namespace mGlobal {
 
 int GameState = 0;
 
-void Main() {}
+namespace {
+
+struct TextureSlot {
+  int Slot;
+  const char* File;
+  int Filter;  // GL filter for minification and magnification
+};
+
+constexpr TextureSlot TextureSlots[] = {
+    {0, "title.gfx", GL_LINEAR},
+    {1, "aliens.gfx", GL_NEAREST},
+};
+
+struct SoundSlot {
+  int Slot;
+  const char* File;
+  bool IsSample;  // false: streamed
+  bool Looping;
+};
+
+constexpr SoundSlot SoundSlots[] = {
+    {0, "theme.mp3", false, true},
+    {1, "shoot.wav", true, false},
+    {2, "kill.wav", true, false},
+    {3, "spawn.wav", true, false},
+    {4, "thrust.wav", true, false},
+    {5, "bounce.wav", true, false},
+};
+
+constexpr int MusicSlot = 0;
+constexpr float MusicPan = 0.0f;
+constexpr float MusicVolume = 0.5f;
+constexpr float MusicPitch = 1.0f;
+
+constexpr int StepMilliseconds = 10;
+constexpr std::int32_t StallMilliseconds = 1000;  // a gap this long or longer is dropped whole
+constexpr std::uint32_t PassSleepMilliseconds = 1;
+constexpr GLbitfield ClearMask = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+
+std::string AssetPath;             // the executable's folder, ending in "/"
+std::uint32_t LastTick = 0;        // the counter at the previous pass, milliseconds
+std::int32_t StepAccumulator = 0;  // counted but not yet stepped, milliseconds
+
+std::string FolderOfExecutable() {
+  std::string folder = os::ExecutableFolder();
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+void RunPass() {
+  const std::uint32_t tick = os::GetTickCount();
+  // The unsigned difference wraps with the counter; read as signed, a counter that went
+  // backwards gives a negative gap.
+  const auto difference = static_cast<std::int32_t>(tick - LastTick);
+  LastTick = tick;
+  if (difference > 0 && difference < StallMilliseconds) {
+    StepAccumulator += difference;
+    if (StepAccumulator > StepMilliseconds) {
+      os::SwapBuffers(os::GetGameDC());
+      while (StepAccumulator > StepMilliseconds) {
+        StepAccumulator -= StepMilliseconds;
+        if (GameState == StatePlaying) mPhysics::StepWorld(StepMilliseconds);
+      }
+      glClear(ClearMask);
+      if (GameState == StatePlaying) mDrawing::DrawGame();
+      if (GameState == StateTitle) mDrawing::DrawTitle();
+    }
+  }
+  os::Sleep(PassSleepMilliseconds);
+  os::ProcessMessages();
+}
+
+}  // namespace
+
+void Main() {
+  AssetPath = FolderOfExecutable();
+  fViewport::Show();
+  os::ProcessMessages();
+  mGL::InitGL(os::GetGameDC());
+  mAudio::InitAudio();
+  for (const TextureSlot& texture : TextureSlots) {
+    mGL::LoadTexture(AssetPath + texture.File, texture.Slot, texture.Filter);
+  }
+  for (const SoundSlot& sound : SoundSlots) {
+    mAudio::LoadSound(AssetPath + sound.File, sound.Slot, sound.IsSample, sound.Looping);
+  }
+  // A window closed while all this was loading has already asked to quit; the title screen
+  // must not override that, or the program would run on with no window.
+  if (GameState != StateQuit) GameState = StateTitle;
+  mAudio::PlayMusic(MusicSlot, MusicPan, MusicVolume, MusicPitch);
+
+  LastTick = 0;
+  StepAccumulator = 0;
+  while (GameState >= 0) RunPass();
+
+  mGL::ShutdownGL();
+  mAudio::ShutdownAudio();
+}
 
 }  // namespace mGlobal

@@ -1,0 +1,19 @@
+// A private Xvfb server for one test process, so tests that need a display run side by side
+// without sharing one or racing for a display number.
+#pragma once
+
+#include <string>
+
+namespace standin {
+
+// Starts Xvfb with a 1024 x 768 x 24 screen, with or without GLX, lets the server pick a free
+// display number, and points DISPLAY at it. False, with a message, when it cannot start.
+bool StartPrivateX(bool withGlx);
+
+// Ends the server started above.
+void StopPrivateX();
+
+// Runs a shell command against the private display; true when it exits with status 0.
+bool RunOnDisplay(const std::string& command);
+
+}  // namespace standin
