@@ -2,9 +2,20 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
+#include "platform/sound.h"
+
 namespace mAudio {
+
+constexpr int SoundSlots = 256;  // entries of the sound bank, slots 0 to 255
+
+extern snd::FMOD_SYSTEM AudioSystem;                    // the one audio system
+extern std::array<snd::FMOD_SOUND, SoundSlots> Sounds;  // 0: an empty slot
+extern snd::FMOD_CHANNEL MusicChannel;  // 1 until the music first plays, then its channel
+extern float MusicVolume;               // factor on every music volume, 1.0
+extern std::int32_t MaxChannels;        // channels the audio system is opened with
 
 // Called by Main, once, before any other call here.
 void InitAudio();

@@ -1,0 +1,314 @@
+// The real sound library, heard: OpenAL Soft's wave writer records the mix into this process's
+// own temporary folder, and the tests measure what a player would hear.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/mAudio.h"
+#include "platform/sound.h"
+#include "tests/support/sound_files.h"
+
+namespace {
+
+using namespace snd;
+using soundtest::Capture;
+using soundtest::Run;
+
+std::string Folder;
+std::string CapturePath;
+
+class WaveWriter : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    Folder = soundtest::MakeTempFolder();
+    ASSERT_FALSE(Folder.empty());
+    CapturePath = Folder + "/mix.wav";
+    soundtest::UseWaveWriter(Folder, CapturePath);
+  }
+  void TearDown() override { std::filesystem::remove_all(Folder); }
+};
+const auto* const Installed = ::testing::AddGlobalTestEnvironment(new WaveWriter);
+
+constexpr float Loud = 0.01f;         // a sample above this is heard
+constexpr std::size_t Gap = 441;      // frames: a silence this short does not split a run
+
+void Wait(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+std::string Tone(const std::string& name, float frequency, float seconds, int rate = 44100) {
+  const std::string path = Folder + "/" + name;
+  EXPECT_TRUE(soundtest::WriteTone(path, frequency, seconds, rate));
+  return path;
+}
+
+double Seconds(const Capture& capture, const Run& run) {
+  return static_cast<double>(run.Count) / capture.Rate;
+}
+
+// The whole sound bank as the game drives it, ending in a capture of what was heard.
+class Heard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mAudio::Sounds.fill(FMOD_SOUND{});
+    mAudio::InitAudio();
+  }
+  Capture Stop() {
+    mAudio::ShutdownAudio();
+    return soundtest::ReadCapture(CapturePath);
+  }
+};
+
+TEST_F(Heard, HalfPitchPlaysAnOctaveLowerForTwiceAsLong) {
+  mAudio::LoadSound(Tone("beep.wav", 1000.0f, 0.2f), 1, true, false);
+  mAudio::PlayEffect(1, 0.0f, 1.0f, 1.0f);
+  Wait(300);
+  mAudio::PlayEffect(1, 0.0f, 1.0f, 0.5f);
+  Wait(500);
+  const Capture heard = Stop();
+  const auto runs = soundtest::AudibleRuns(heard, Loud, Gap);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_NEAR(soundtest::MeasureFrequency(heard, runs[0]), 1000.0, 10.0);
+  EXPECT_NEAR(soundtest::MeasureFrequency(heard, runs[1]), 500.0, 5.0);
+  EXPECT_NEAR(Seconds(heard, runs[0]), 0.2, 0.004);
+  EXPECT_NEAR(Seconds(heard, runs[1]) / Seconds(heard, runs[0]), 2.0, 0.02);
+}
+
+TEST_F(Heard, VolumeScalesTheToneAndTheCentrePanFeedsBothSidesAlike) {
+  mAudio::LoadSound(Tone("beep.wav", 1000.0f, 0.2f), 1, true, false);
+  mAudio::PlayEffect(1, 0.0f, 1.0f, 1.0f);
+  Wait(300);
+  mAudio::PlayEffect(1, 0.0f, 0.4f, 1.0f);
+  Wait(300);
+  const Capture heard = Stop();
+  const auto runs = soundtest::AudibleRuns(heard, Loud, Gap);
+  ASSERT_EQ(runs.size(), 2u);
+  for (int side = 0; side < 2; ++side) {
+    const double full = soundtest::MeasureRms(heard, runs[0], side);
+    EXPECT_GT(full, 0.1);
+    EXPECT_NEAR(soundtest::MeasureRms(heard, runs[1], side) / full, 0.4, 0.004) << "side " << side;
+  }
+  EXPECT_NEAR(soundtest::MeasureRms(heard, runs[0], 1) / soundtest::MeasureRms(heard, runs[0], 0),
+              1.0, 0.01);
+}
+
+// A tone of whole cycles loops without a seam: no silence, and every period the same length.
+TEST_F(Heard, ALoopingStreamPlaysOnAcrossItsEndWithoutAGap) {
+  // 0.25 s of 1 kHz at 44.1 kHz is exactly 250 cycles, so the end meets the start.
+  mAudio::LoadSound(Tone("theme.wav", 1000.0f, 0.25f), 0, false, true);
+  mAudio::PlayMusic(0, 0.0f, 1.0f, 1.0f);
+  Wait(1100);  // more than four times round, with no call at all
+  const Capture heard = Stop();
+  const auto runs = soundtest::AudibleRuns(heard, Loud, 3);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_GT(Seconds(heard, runs[0]), 1.0);
+
+  double peak = 0.0;
+  for (std::size_t i = runs[0].First; i < runs[0].First + runs[0].Count; ++i) {
+    peak = std::max(peak, static_cast<double>(std::fabs(heard.Samples[2 * i])));
+  }
+  const double steepest = peak * 2.0 * M_PI * 1000.0 / heard.Rate;  // per frame
+  double previousCrossing = -1.0;
+  std::size_t periods = 0;
+  for (std::size_t i = runs[0].First + 1; i < runs[0].First + runs[0].Count; ++i) {
+    const float a = heard.Samples[2 * (i - 1)];
+    const float b = heard.Samples[2 * i];
+    ASSERT_LE(std::fabs(b - a), steepest * 1.05) << "a jump at frame " << i;
+    if (a < 0.0f && b >= 0.0f) {
+      const double at = static_cast<double>(i - 1) + a / static_cast<double>(a - b);
+      if (previousCrossing >= 0.0) {
+        ASSERT_NEAR(at - previousCrossing, 44.1, 0.2) << "a bent period at frame " << i;
+        ++periods;
+      }
+      previousCrossing = at;
+    }
+  }
+  EXPECT_GT(periods, 1000u);
+}
+
+TEST_F(Heard, AnMp3StreamLoopsByItself) {
+  mAudio::LoadSound(Tone("theme.mp3", 1000.0f, 0.3f), 0, false, true);
+  ASSERT_NE(mAudio::Sounds[0], FMOD_SOUND{});
+  mAudio::PlayMusic(0, 0.0f, 1.0f, 1.0f);
+  Wait(1100);
+  const Capture heard = Stop();
+  // The encoder pads the ends with a little silence; the loop plays on across it.
+  const auto runs = soundtest::AudibleRuns(heard, Loud, 2205);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_GT(Seconds(heard, runs[0]), 1.0);
+  EXPECT_NEAR(soundtest::MeasureFrequency(heard, runs[0]), 1000.0, 10.0);
+}
+
+TEST_F(Heard, AnMp3SampleIsDecodedWhole) {
+  mAudio::LoadSound(Tone("kill.mp3", 1000.0f, 0.5f), 2, true, false);
+  ASSERT_NE(mAudio::Sounds[2], FMOD_SOUND{});
+  mAudio::PlayEffect(2, 0.0f, 1.0f, 1.0f);
+  Wait(700);
+  const Capture heard = Stop();
+  const auto runs = soundtest::AudibleRuns(heard, Loud, Gap);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_NEAR(Seconds(heard, runs[0]), 0.5, 0.03);
+  EXPECT_NEAR(soundtest::MeasureFrequency(heard, runs[0]), 1000.0, 10.0);
+}
+
+// The library called directly, for what the sound bank never asks.
+class Library : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(FMOD_System_Create(&System), FMOD_OK);
+    ASSERT_EQ(FMOD_System_SetSpeakerMode(System, FMOD_SPEAKERMODE_STEREO), FMOD_OK);
+    ASSERT_EQ(FMOD_System_Init(System, 16, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+  }
+  void TearDown() override {
+    EXPECT_EQ(FMOD_System_Close(System), FMOD_OK);
+    EXPECT_EQ(FMOD_System_Release(System), FMOD_OK);
+  }
+  FMOD_SOUND Load(const std::string& path, bool stream = false) {
+    FMOD_SOUND sound{};
+    const FMOD_RESULT result = stream
+                                   ? FMOD_System_CreateStream(System, path.c_str(), FMOD_DEFAULT, nullptr, &sound)
+                                   : FMOD_System_CreateSound(System, path.c_str(), FMOD_DEFAULT, nullptr, &sound);
+    EXPECT_EQ(result, FMOD_OK) << path;
+    return sound;
+  }
+  FMOD_CHANNEL Play(FMOD_SOUND sound, std::int32_t index = FMOD_CHANNEL_FREE,
+                    FMOD_CHANNEL channel = FMOD_CHANNEL{}) {
+    EXPECT_EQ(FMOD_System_PlaySound(System, index, sound, 0, &channel), FMOD_OK);
+    return channel;
+  }
+  FMOD_SYSTEM System{};
+};
+
+bool Valid(FMOD_CHANNEL channel) {
+  float frequency = 0.0f;
+  return FMOD_Channel_GetFrequency(channel, &frequency) == FMOD_OK;
+}
+
+TEST_F(Library, AFinishedOneShotAndHandlesNeverGivenAreRefused) {
+  const FMOD_SOUND blip = Load(Tone("blip.wav", 1000.0f, 0.05f, 22050));
+  const FMOD_CHANNEL played = Play(blip);
+  float frequency = 0.0f;
+  ASSERT_EQ(FMOD_Channel_GetFrequency(played, &frequency), FMOD_OK);
+  EXPECT_EQ(frequency, 22050.0f);  // the sound's own rate, not the mixer's
+  Wait(200);
+  for (const auto handle : {played, FMOD_CHANNEL{0}, FMOD_CHANNEL{1}}) {
+    SCOPED_TRACE(static_cast<std::uint32_t>(handle));
+    EXPECT_EQ(FMOD_Channel_SetPan(handle, 0.0f), FMOD_ERR_INVALID_HANDLE);
+    EXPECT_EQ(FMOD_Channel_SetVolume(handle, 1.0f), FMOD_ERR_INVALID_HANDLE);
+    EXPECT_EQ(FMOD_Channel_GetFrequency(handle, &frequency), FMOD_ERR_INVALID_HANDLE);
+    EXPECT_EQ(FMOD_Channel_SetFrequency(handle, 44100.0f), FMOD_ERR_INVALID_HANDLE);
+    EXPECT_EQ(FMOD_Channel_SetPaused(handle, 0), FMOD_ERR_INVALID_HANDLE);
+  }
+  EXPECT_EQ(FMOD_Sound_SetMode(FMOD_SOUND{1}, FMOD_LOOP_OFF), FMOD_ERR_INVALID_HANDLE);
+}
+
+TEST_F(Library, ReusePlaysOnTheNamedChannelOrElseOnAFreeOne) {
+  const FMOD_SOUND hum = Load(Tone("hum.wav", 200.0f, 2.0f));
+  const FMOD_CHANNEL first = Play(hum, FMOD_CHANNEL_REUSE, FMOD_CHANNEL{1});
+  EXPECT_TRUE(Valid(first));
+  const FMOD_CHANNEL other = Play(hum);
+  const FMOD_CHANNEL second = Play(hum, FMOD_CHANNEL_REUSE, first);
+  EXPECT_TRUE(Valid(second));
+  EXPECT_NE(second, first);
+  EXPECT_FALSE(Valid(first));  // taken for the new play
+  EXPECT_TRUE(Valid(other));
+  // The same channel, a new generation.
+  EXPECT_EQ(static_cast<std::uint32_t>(second) & 0xFF, static_cast<std::uint32_t>(first) & 0xFF);
+}
+
+TEST_F(Library, FrequencyZeroFreesTheChannelAndExtremesAreKeptPlayable) {
+  const FMOD_SOUND hum = Load(Tone("hum.wav", 200.0f, 2.0f));
+  const FMOD_CHANNEL channel = Play(hum);
+  float frequency = 0.0f;
+  ASSERT_EQ(FMOD_Channel_SetFrequency(channel, 88200.0f), FMOD_OK);
+  ASSERT_EQ(FMOD_Channel_GetFrequency(channel, &frequency), FMOD_OK);
+  EXPECT_EQ(frequency, 88200.0f);
+  ASSERT_EQ(FMOD_Channel_SetFrequency(channel, 1.0e9f), FMOD_OK);
+  ASSERT_EQ(FMOD_Channel_GetFrequency(channel, &frequency), FMOD_OK);
+  EXPECT_EQ(frequency, 441000.0f);
+  EXPECT_EQ(FMOD_Channel_SetFrequency(channel, NAN), FMOD_ERR_INVALID_PARAM);
+  EXPECT_EQ(FMOD_Channel_SetFrequency(channel, 0.0f), FMOD_OK);
+  EXPECT_FALSE(Valid(channel));
+  const FMOD_CHANNEL negative = Play(hum);
+  EXPECT_EQ(FMOD_Channel_SetFrequency(negative, -5.0f), FMOD_OK);
+  EXPECT_FALSE(Valid(negative));
+}
+
+TEST_F(Library, WhenAllChannelsAreBusyTheOldestEffectYieldsAndTheMusicLast) {
+  const FMOD_SOUND hum = Load(Tone("hum.wav", 200.0f, 2.0f));
+  const FMOD_SOUND theme = Load(Tone("theme.wav", 300.0f, 2.0f), true);
+  const FMOD_CHANNEL music = Play(theme, FMOD_CHANNEL_REUSE, FMOD_CHANNEL{1});
+  std::vector<FMOD_CHANNEL> effects;
+  for (int i = 0; i < 17; ++i) effects.push_back(Play(hum));
+  // Music and 15 effects fill the 16 channels; the 16th and 17th take the two oldest.
+  EXPECT_TRUE(Valid(music));
+  EXPECT_FALSE(Valid(effects[0]));
+  EXPECT_FALSE(Valid(effects[1]));
+  for (int i = 2; i < 17; ++i) EXPECT_TRUE(Valid(effects[i])) << "effect " << i;
+}
+
+TEST_F(Library, WithOnlyStreamsPlayingTheOldestStreamYields) {
+  const std::string path = Tone("theme.wav", 300.0f, 2.0f);
+  std::vector<FMOD_CHANNEL> streams;
+  for (int i = 0; i < 17; ++i) streams.push_back(Play(Load(path, true)));
+  EXPECT_FALSE(Valid(streams[0]));
+  for (int i = 1; i < 17; ++i) EXPECT_TRUE(Valid(streams[i])) << "stream " << i;
+}
+
+std::vector<unsigned char> Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(Library, BrokenFilesGiveAnErrorAndUseUpNothing) {
+  const std::vector<unsigned char> good = Bytes(Tone("good.wav", 1000.0f, 0.2f));
+  std::mt19937 random(20261218);
+  std::vector<unsigned char> noise(20000);
+  for (auto& b : noise) b = static_cast<unsigned char>(random());
+  const std::string text = "not a sound at all\n";
+
+  struct Case {
+    const char* Name;
+    std::vector<unsigned char> Content;
+    FMOD_RESULT Expected;
+  };
+  const std::vector<Case> cases = {
+      {"empty.wav", {}, FMOD_ERR_FORMAT},
+      {"cut-in-data.wav", {good.begin(), good.begin() + static_cast<long>(good.size() / 2)}, FMOD_ERR_FORMAT},
+      {"cut-in-header.wav", {good.begin(), good.begin() + 30}, FMOD_ERR_FORMAT},
+      {"noise.mp3", noise, FMOD_ERR_FORMAT},
+      {"text.wav", {text.begin(), text.end()}, FMOD_ERR_FORMAT},
+  };
+  for (const Case& c : cases) WriteBytes(Folder + "/" + c.Name, c.Content);
+
+  // Far more tries than the sound table has room for: a failure must keep no entry.
+  for (int round = 0; round < 60; ++round) {
+    for (const Case& c : cases) {
+      const std::string path = Folder + "/" + c.Name;
+      FMOD_SOUND sound{};
+      EXPECT_EQ(FMOD_System_CreateSound(System, path.c_str(), FMOD_DEFAULT, nullptr, &sound), c.Expected) << c.Name;
+      EXPECT_EQ(FMOD_System_CreateStream(System, path.c_str(), FMOD_DEFAULT, nullptr, &sound), c.Expected) << c.Name;
+      EXPECT_EQ(sound, FMOD_SOUND{}) << c.Name;
+    }
+    if (HasFailure()) break;
+  }
+  FMOD_SOUND sound{};
+  const std::string missing = Folder + "/missing.wav";
+  EXPECT_EQ(FMOD_System_CreateSound(System, missing.c_str(), FMOD_DEFAULT, nullptr, &sound), FMOD_ERR_FILE_NOTFOUND);
+  EXPECT_EQ(sound, FMOD_SOUND{});
+  EXPECT_TRUE(Valid(Play(Load(Folder + "/good.wav"))));
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// Sound files for the audio tests and benchmarks: tones written with libsndfile, a private
+// OpenAL Soft configuration that sends the mix to a wave file, and the reading of that file.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace soundtest {
+
+// A sine tone of the given frequency (Hz), length (s) and peak (0 to 1), written as 16-bit PCM
+// WAV or, for a name ending in ".mp3", as MP3. Returns false when it could not be written.
+bool WriteTone(const std::string& path, float frequency, float seconds, int rate = 44100,
+               int channels = 1, float peak = 0.5f);
+
+// Makes a fresh folder under the system's temporary folder and returns its path.
+std::string MakeTempFolder();
+
+// Writes an alsoft.conf into folder that sends the mix to capturePath (or, with an empty
+// capturePath, names the wave writer without a file, so that no device can be opened) and
+// points ALSOFT_CONF at it. Must run before the first OpenAL call of the process.
+void UseWaveWriter(const std::string& folder, const std::string& capturePath);
+
+// The stereo mix OpenAL Soft wrote, as interleaved floats, and its rate.
+struct Capture {
+  int Rate = 0;
+  std::vector<float> Samples;  // left, right, left, right, ...
+  std::size_t Frames() const { return Samples.size() / 2; }
+};
+// Reads whatever the wave writer has written so far, even while it is still writing.
+Capture ReadCapture(const std::string& path);
+
+// A stretch of the left channel in which something is heard.
+struct Run {
+  std::size_t First = 0;  // frame
+  std::size_t Count = 0;  // frames
+};
+// The audible stretches of the left channel: samples above threshold, joined across silences
+// shorter than gapFrames.
+std::vector<Run> AudibleRuns(const Capture& capture, float threshold, std::size_t gapFrames);
+
+// Mean frequency (Hz) of the left channel over a run, from its rising zero crossings.
+double MeasureFrequency(const Capture& capture, const Run& run);
+// Root mean square of one channel (0 left, 1 right) over the middle of a run.
+double MeasureRms(const Capture& capture, const Run& run, int channel);
+
+}  // namespace soundtest
