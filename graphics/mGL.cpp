@@ -1,14 +1,101 @@
-// The GL context, the textured quad and the texture table.
+// The GL context of the game window, the textured quad both views share, and the texture
+// table with its GFX file loader.
 #include "graphics/mGL.h"
 
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "graphics/GfxFile.h"
+#include "platform/system.h"
+
 namespace mGL {
+
+namespace {
+
+// Alpha as deep as colour and a 32-bit depth buffer: the closest format the display has is
+// taken, so a display without either still gets a window.
+constexpr std::uint8_t ColorBits = 24;
+constexpr std::uint8_t AlphaBits = 24;
+constexpr std::uint8_t DepthBits = 32;
+constexpr std::uint16_t DescriptorVersion = 1;
+constexpr int QuadDepth = -1;  // z of every quad, between the views' near and far planes
+
+// The one start-up failure the player is told about: without it a missing GL driver looks
+// like a game that quietly never opened.
+constexpr const char* NoPixelFormatMessage = "Vexmoor: no OpenGL pixel format is available\n";
+constexpr int NoPixelFormatStatus = 1;
+
+}  // namespace
 
 os::HGLRC GLContext = nullptr;
 std::array<TextureInfo, TextureSlots> Textures{};
 
-void InitGL(os::HDC) {}
-void ShutdownGL() {}
-void DrawQuad(int, int, int, int, float, float, float, float) {}
-void LoadTexture(const std::string&, int, int) {}
+void InitGL(os::HDC hDC) {
+  os::PIXELFORMATDESCRIPTOR pfd{};
+  pfd.nSize = sizeof pfd;
+  pfd.nVersion = DescriptorVersion;
+  pfd.dwFlags = os::PFD_DRAW_TO_WINDOW | os::PFD_SUPPORT_OPENGL | os::PFD_DOUBLEBUFFER;
+  pfd.iPixelType = os::PFD_TYPE_RGBA;
+  pfd.cColorBits = ColorBits;
+  pfd.cAlphaBits = AlphaBits;
+  pfd.cDepthBits = DepthBits;
+  pfd.iLayerType = os::PFD_MAIN_PLANE;
+
+  const int format = os::ChoosePixelFormat(hDC, &pfd);
+  if (format <= 0) {
+    // Nothing else may run: no sound, no textures, no shutdown of what is not yet up.
+    std::fputs(NoPixelFormatMessage, stderr);
+    std::_Exit(NoPixelFormatStatus);
+  }
+  os::SetPixelFormat(hDC, format, &pfd);
+  GLContext = os::wglCreateContext(hDC);
+  os::wglMakeCurrent(hDC, GLContext);
+
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_ALPHA_TEST);
+  glEnable(GL_BLEND);
+  glEnable(GL_TEXTURE_2D);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void ShutdownGL() {
+  // The textures go with the context.
+  os::wglMakeCurrent(nullptr, nullptr);
+  os::wglDeleteContext(GLContext);
+}
+
+void DrawQuad(int x, int y, int w, int h, float u, float v, float du, float dv) {
+  glBegin(GL_QUADS);
+  glTexCoord2f(u, v);
+  glVertex3i(x, y, QuadDepth);
+  glTexCoord2f(u + du, v);
+  glVertex3i(x + w, y, QuadDepth);
+  glTexCoord2f(u + du, v + dv);
+  glVertex3i(x + w, y + h, QuadDepth);
+  glTexCoord2f(u, v + dv);
+  glVertex3i(x, y + h, QuadDepth);
+  glEnd();
+}
+
+void LoadTexture(const std::string& path, int slot, int filter) {
+  if (slot < 0 || slot >= TextureSlots) return;
+  if (!os::FileExists(path)) return;
+  GfxImage image{};
+  if (!ReadGfx(path, image)) return;
+
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.Width, image.Height, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, image.Pixels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+
+  // A texture the slot named before stays allocated: its name is never reused.
+  Textures[slot] = TextureInfo{image.Width, image.Height, static_cast<int>(name)};
+}
 
 }  // namespace mGL

@@ -1,0 +1,53 @@
+// Reading GFX texture files into memory. No GL here: the tools and the tests use it as well.
+#include "graphics/GfxFile.h"
+
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace mGL {
+
+namespace {
+
+constexpr int SideBytes = 2;  // each of width and height: a little-endian signed 16-bit integer
+
+int ReadSide(const std::uint8_t* bytes) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
+}
+
+}  // namespace
+
+bool ReadGfx(std::FILE* file, GfxImage& image) {
+  std::uint8_t header[GfxHeaderBytes];
+  if (std::fread(header, 1, sizeof GfxMagic, file) != sizeof GfxMagic) return false;
+  if (std::memcmp(header, GfxMagic, sizeof GfxMagic) != 0) return false;
+  if (std::fread(header + sizeof GfxMagic, 1, 2 * SideBytes, file) != 2 * SideBytes) return false;
+
+  const int width = ReadSide(header + sizeof GfxMagic);
+  const int height = ReadSide(header + sizeof GfxMagic + SideBytes);
+  if (width < 1 || height < 1) return false;
+
+  const std::uint64_t bytes = GfxPixelBytes(width, height);
+  if (bytes > std::numeric_limits<std::size_t>::max()) return false;
+  GfxBuffer buffer(static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(bytes), 1)));
+  if (!buffer) return false;
+
+  // A short read is no failure: what the file lacks stays zero, transparent black.
+  std::fread(buffer.get(), 1, static_cast<std::size_t>(bytes), file);
+
+  image.Width = width;
+  image.Height = height;
+  image.Pixels = std::span<std::uint8_t>(buffer.get(), static_cast<std::size_t>(bytes));
+  image.Storage = std::move(buffer);
+  return true;
+}
+
+bool ReadGfx(const std::string& path, GfxImage& image) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  const bool read = ReadGfx(file, image);
+  std::fclose(file);
+  return read;
+}
+
+}  // namespace mGL
