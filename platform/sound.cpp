@@ -31,7 +31,11 @@ constexpr int kStreamBuffers = 4;                // OpenAL buffers queued per pl
 constexpr int kStreamBufferFrames = 4096;        // frames per stream buffer, ~93 ms at 44.1 kHz
 constexpr int kReadChunkFrames = 8192;           // frames per libsndfile read while decoding
 constexpr int kMaxFileChannels = 2;              // mono and stereo files only
-constexpr std::chrono::milliseconds kFeederPeriod{10};  // how often the feeder looks at streams
+// How often the feeder looks at streams; a test build starves it on purpose to make them run dry.
+#ifndef VEXMOOR_FEEDER_PERIOD_MS
+#define VEXMOOR_FEEDER_PERIOD_MS 10
+#endif
+constexpr std::chrono::milliseconds kFeederPeriod{VEXMOOR_FEEDER_PERIOD_MS};
 constexpr float kMinPitch = 1.0f / 256.0f;       // pitch factor limits kept for OpenAL's mixer
 constexpr float kMaxPitch = 10.0f;
 
