@@ -2,6 +2,7 @@
 // beside the game; the same inputs give the same bytes on every run.
 //   vexmoor-makedata OUTPUT-FOLDER FONT-FILE
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -28,6 +29,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = std::string(argv[1]) + "/";
+  std::error_code error;
+  if (!std::filesystem::is_directory(argv[1], error)) {
+    std::fprintf(stderr, "vexmoor-makedata: no folder %s to write into\n", argv[1]);
+    return 1;
+  }
   tRaster::Font font;
   if (!tRaster::LoadFont(argv[2], font)) {
     std::fprintf(stderr, "vexmoor-makedata: cannot read the font %s\n", argv[2]);
