@@ -1,0 +1,197 @@
+// Runs the real game for the end-to-end tests (see GameProcess.h).
+#include "tests/e2e/GameProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/shell/CloseRequest.h"
+#include "tests/support/shell/PrivateX.h"
+#include "tests/window/XWindow.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> DataFiles = {"title.gfx",  "aliens.gfx", "theme.mp3",  "shoot.wav",
+                                            "kill.wav",   "spawn.wav",  "thrust.wav", "bounce.wav"};
+
+std::string CopyGame() {
+  std::string pattern = (fs::temp_directory_path() / "vexmoor-e2e-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return {};
+  const fs::path from = VEXMOOR_GAME_DIR;
+  fs::copy_file(from / "vexmoor", fs::path(pattern) / "vexmoor");
+  for (const std::string& name : DataFiles) fs::copy_file(from / name, fs::path(pattern) / name);
+  return pattern;
+}
+
+void RemoveFolder(const std::string& folder) {
+  std::error_code ignored;
+  if (!folder.empty()) fs::remove_all(folder, ignored);
+}
+
+std::string WaveWriterConfig(const std::string& folder) {
+  const std::string path = folder + "/alsoft.ini";
+  std::ofstream(path) << "[general]\ndrivers = wave\n[wave]\nfile = " << folder << "/sound.wav\n";
+  return path;
+}
+
+GameRun Start(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& environment) {
+  GameRun run;
+  run.ErrorPath = folder + "/stderr.txt";
+  const std::string program = folder + "/vexmoor";
+  run.Pid = fork();
+  if (run.Pid == 0) {
+#ifdef VEXMOOR_LSAN_SUPPRESSIONS
+    setenv("LSAN_OPTIONS", "suppressions=" VEXMOOR_LSAN_SUPPRESSIONS, 1);
+#endif
+    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+    const int errors = open(run.ErrorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int nothing = open("/dev/null", O_RDWR);
+    dup2(nothing, STDIN_FILENO);
+    dup2(nothing, STDOUT_FILENO);
+    dup2(errors, STDERR_FILENO);
+    // Started from another folder, so that only the executable's own folder can supply the data.
+    if (chdir("/") != 0) _exit(126);
+    execl(program.c_str(), "vexmoor", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return run;
+}
+
+namespace {
+
+// The test's own connection to its server, for reading windows and their captions.
+Display* Server() {
+  static Display* connection = XOpenDisplay(nullptr);
+  return connection;
+}
+
+// The top-level window that the process shows, or 0.
+Window WindowOf(Display* display, pid_t pid) {
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  Window found = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    const std::vector<std::uint32_t> owner = xwindow::CardinalProperty(display, children[i], "_NET_WM_PID");
+    XWindowAttributes attributes{};
+    if (owner.size() == 1 && static_cast<pid_t>(owner[0]) == pid &&
+        XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
+      found = children[i];
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// Looks without reaping, so that WaitForEnd still gets the status.
+bool StillRunning(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The pointer goes over the window first, as the keyboard follows it when no window manager runs.
+// The input itself goes through the test extension: aimed at a window, xdotool would send
+// synthetic events instead, which the game rightly does not take as the player's.
+bool Xdotool(const GameRun& run, const std::string& arguments) {
+  return standin::RunOnDisplay("xdotool mousemove --window " + std::to_string(run.GameWindow) +
+                               " 256 256") &&
+         standin::RunOnDisplay("xdotool " + arguments);
+}
+
+}  // namespace
+
+bool WaitForWindow(GameRun& run, Seconds limit) {
+  if (!Server()) return false;
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end && StillRunning(run.Pid)) {
+    run.GameWindow = WindowOf(Server(), run.Pid);
+    if (run.GameWindow) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
+std::string Caption(const GameRun& run) {
+  std::string caption = xwindow::TextProperty(Server(), run.GameWindow, "_NET_WM_NAME");
+  if (caption.empty()) {
+    char* name = nullptr;
+    if (XFetchName(Server(), run.GameWindow, &name) && name) {
+      caption = name;
+      XFree(name);
+    }
+  }
+  return caption;
+}
+
+void Click(const GameRun& run) { EXPECT_TRUE(Xdotool(run, "click 1")); }
+
+void PressKeys(const GameRun& run, const std::string& keys) { EXPECT_TRUE(Xdotool(run, "keydown " + keys)); }
+
+void ReleaseKeys(const GameRun& run, const std::string& keys) { EXPECT_TRUE(Xdotool(run, "keyup " + keys)); }
+
+void RequestClose(const GameRun& run) { EXPECT_TRUE(standin::SendCloseRequest(run.GameWindow)); }
+
+Ending WaitForEnd(const GameRun& run, Seconds limit) {
+  Ending ending;
+  const auto end = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  pid_t reaped = 0;
+  while ((reaped = waitpid(run.Pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(10ms);
+  }
+  if (reaped == 0) {
+    kill(run.Pid, SIGKILL);
+    waitpid(run.Pid, &status, 0);
+  } else {
+    ending.Ended = true;
+    ending.Signalled = WIFSIGNALED(status);
+    ending.Code = ending.Signalled ? WTERMSIG(status) : WEXITSTATUS(status);
+  }
+  ending.Errors = ReadFile(run.ErrorPath);
+  return ending;
+}
+
+standin::Screenshot Grab(const GameRun& run) { return standin::GrabWindow(run.GameWindow); }
+
+void KeepScreenshot(const standin::Screenshot& shot, const std::string& stage) {
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(test->test_suite_name()) + "." + test->name();
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  const fs::path folder = fs::path(VEXMOOR_SCREENSHOT_DIR) / name;
+  std::error_code ignored;
+  fs::create_directories(folder, ignored);
+  EXPECT_TRUE(standin::WritePng(shot, (folder / (stage + ".png")).string())) << stage;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace e2e

@@ -1,0 +1,86 @@
+// A whole session of the real game as a player has it, under an X server of the test's own: the
+// title picture, a click into a game, turning and firing until the score rises, an alien reaching
+// the ship, a second game from the title screen, and a close request. Screenshots of each stage
+// are kept in the build tree.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/GameProcess.h"
+#include "tests/e2e/Views.h"
+
+namespace e2e {
+namespace {
+
+const std::string ScorePrefix = "Vexmoor -- Score: ";
+constexpr double TitleLikeness = 8;  // mean difference per channel, out of 255
+
+// The score in the caption, or -1 when the caption shows none.
+int ScoreOf(const std::string& caption) {
+  if (caption.rfind(ScorePrefix, 0) != 0 || caption.size() == ScorePrefix.size()) return -1;
+  const std::string digits = caption.substr(ScorePrefix.size());
+  if (digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::stoi(digits);
+}
+
+// Polls the screen until the title picture shows; returns the last picture taken.
+standin::Screenshot WaitForTitle(const GameRun& run, const standin::Screenshot& expected, Seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  standin::Screenshot shot = Grab(run);
+  while (MeanDifference(shot, expected) >= TitleLikeness && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(200ms);
+    shot = Grab(run);
+  }
+  return shot;
+}
+
+TEST(Play, TitleGameScoreEndAgainAndClose) {
+  const std::string folder = CopyGame();
+  ASSERT_FALSE(folder.empty());
+  const standin::Screenshot title = ExpectedTitle(folder);
+  ASSERT_EQ(title.Width, 512);
+  GameRun run = Start(folder, {{"ALSOFT_CONF", WaveWriterConfig(folder)}});
+  ASSERT_TRUE(WaitForWindow(run, 10s));
+  EXPECT_EQ(Caption(run), "Vexmoor");
+
+  standin::Screenshot shot = WaitForTitle(run, title, 5s);
+  KeepScreenshot(shot, "1-title");
+  EXPECT_LT(MeanDifference(shot, title), TitleLikeness) << "the title picture is not on screen";
+
+  Click(run);
+  EXPECT_EQ(WaitForCaption(run, 5s, [](const std::string& c) { return c == ScorePrefix + "0"; }), ScorePrefix + "0");
+  shot = Grab(run);
+  KeepScreenshot(shot, "2-game");
+  EXPECT_TRUE(ShowsShipAtCentre(shot)) << "no ship outline alone at the centre after the click";
+
+  // Aliens start well outside the field and take seconds to come within reach of the bullets.
+  PressKeys(run, "Right Control_L");
+  const std::string scored = WaitForCaption(run, 30s, [](const std::string& c) { return ScoreOf(c) > 0; });
+  KeepScreenshot(Grab(run), "3-scored");
+  ReleaseKeys(run, "Right Control_L");
+  EXPECT_GT(ScoreOf(scored), 0) << scored;
+
+  // A ship that no longer fires is reached by the next alien.
+  shot = WaitForTitle(run, title, 40s);
+  KeepScreenshot(shot, "4-title-again");
+  EXPECT_LT(MeanDifference(shot, title), TitleLikeness) << "the game did not return to the title screen";
+  const std::string last = Caption(run);
+  EXPECT_GE(ScoreOf(last), ScoreOf(scored)) << "the title screen lost the last score: " << last;
+
+  Click(run);
+  EXPECT_EQ(WaitForCaption(run, 5s, [](const std::string& c) { return c == ScorePrefix + "0"; }), ScorePrefix + "0");
+  shot = Grab(run);
+  KeepScreenshot(shot, "5-new-game");
+  EXPECT_TRUE(ShowsShipAtCentre(shot)) << "the new game does not start from a clean field";
+
+  RequestClose(run);
+  const Ending ending = WaitForEnd(run, 5s);
+  EXPECT_TRUE(ending.Ended) << "still running after the close request";
+  EXPECT_FALSE(ending.Signalled) << "ended by signal " << ending.Code;
+  EXPECT_EQ(ending.Code, 0);
+  EXPECT_EQ(ending.Errors, "");
+  RemoveFolder(folder);
+}
+
+}  // namespace
+}  // namespace e2e
