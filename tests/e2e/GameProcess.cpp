@@ -52,7 +52,7 @@ GameRun Start(const std::string& folder, const std::vector<std::pair<std::string
   run.Pid = fork();
   if (run.Pid == 0) {
 #ifdef VEXMOOR_LSAN_SUPPRESSIONS
-    setenv("LSAN_OPTIONS", "suppressions=" VEXMOOR_LSAN_SUPPRESSIONS, 1);
+    setenv("LSAN_OPTIONS", "suppressions=" VEXMOOR_LSAN_SUPPRESSIONS ":print_suppressions=0", 1);
 #endif
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     const int errors = open(run.ErrorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -70,9 +70,16 @@ GameRun Start(const std::string& folder, const std::vector<std::pair<std::string
 
 namespace {
 
+// A window can go between listing it and reading it (SDL makes and drops a window while it
+// chooses the GL format): such a read just finds nothing.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
 // The test's own connection to its server, for reading windows and their captions.
 Display* Server() {
-  static Display* connection = XOpenDisplay(nullptr);
+  static Display* connection = [] {
+    XSetErrorHandler(IgnoreError);
+    return XOpenDisplay(nullptr);
+  }();
   return connection;
 }
 
