@@ -28,11 +28,11 @@ using mUnit::Bullets;
 // are far apart. So each step sorts the bullets into columns and rows of a coarse grid, each a set
 // of entry numbers, one bit per entry; an alien then only needs the exact test for the bullets in
 // the three columns and the three rows around its own cell. Walking the bits upwards keeps the
-// bullet order, so hits, bursts and draws come in exactly the order of the plain pass.
+// bullet order, so hits, bursts and draws come in exactly the order of testing every pair in turn.
 //
 // Why no hit is missed: a hit means a squared distance below 256 in double, so the difference of
 // the coordinates is at most 16 on each axis (a difference above 16 rounds to at least 16 in
-// double, and its square alone reaches 256). Scaling by 1/16 is exact and floor is monotonic, so
+// double, and its square alone reaches 256). Scaling by 1/16 is exact and flooring is monotonic, so
 // points at most 16 apart lie in the same or neighbouring cells. Clamping the cells to a ring just
 // outside the field is monotonic too and moves no two cells further apart.
 constexpr float CellsPerUnit = 0.0625f;  // cells of 16 units
@@ -51,11 +51,15 @@ LaneSets ColumnsNear{};  // the bullets of a column and of its two neighbours
 LaneSets RowsNear{};
 int UsedWords = 0;       // words that hold a live entry this step
 
+// Clamping to whole cells first and flooring after gives the same cell as the other way round,
+// and keeps the conversion to int in range.
 int Lane(float v) {
-  float c = std::floor(v * CellsPerUnit);
+  float c = v * CellsPerUnit;
   if (!(c >= FirstCell)) c = FirstCell;  // a NaN lands here too; the exact test refuses it
   if (c > LastCell) c = LastCell;
-  return static_cast<int>(c - FirstCell) + 1;
+  int cell = static_cast<int>(c);                   // toward zero
+  if (static_cast<float>(cell) > c) cell = cell - 1;  // down, for the negative ones
+  return cell - static_cast<int>(FirstCell) + 1;
 }
 
 void SortBullets() {
@@ -163,7 +167,7 @@ void SteerAlien(mUnit::Alien& a) {
       aimX = aimX + mUnit::PlayerVX;
       aimY = aimY + mUnit::PlayerVY;
       break;
-    case 3:  // the ship's velocity turned a quarter turn clockwise, ahead of the ship
+    case 3:  // the ship plus its velocity turned a quarter turn clockwise
       aimX = aimX - mUnit::PlayerVY;
       aimY = aimY + mUnit::PlayerVX;
       break;

@@ -42,7 +42,7 @@ constexpr int SoundThrust = 4;
 constexpr int SoundBounce = 5;
 
 // How each effect is played: pan (0 is the centre), linear volume, pitch factor. The kill
-// sound's pitch varies by KillPitchSpread x (r - 0.5) about KillPitch, r a fresh random draw.
+// sound's pitch varies by KillPitchSpread x (r - 0.5) about its own, r a fresh random draw.
 struct EffectSetting {
   int Slot;
   float Pan;

@@ -13,12 +13,15 @@
 namespace {
 
 support::WorldState FullWorld;
+support::WorldState CrowdedWorld;
 support::WorldState TypicalWorld;
 
-// Aliens, bullets and particles spread over the field, ship at the centre, thrusting and firing.
-void Populate(int aliens, int bullets, int particles, unsigned seed) {
+// Aliens, bullets and particles spread over a square of the given half-width about the ship,
+// which sits at the centre, thrusting and firing.
+void Populate(int aliens, int bullets, int particles, unsigned seed,
+              float half = mPhysics::Border) {
   std::mt19937 gen(seed);
-  std::uniform_real_distribution<float> field(-mPhysics::Border, mPhysics::Border);
+  std::uniform_real_distribution<float> field(-half, half);
   std::uniform_real_distribution<float> speed(-200.0f, 200.0f);
   std::uniform_int_distribution<int> kind(0, 3);
   support::StartWorld();
@@ -46,6 +49,8 @@ void Populate(int aliens, int bullets, int particles, unsigned seed) {
 void Prepare() {
   Populate(mUnit::MaxLive, mUnit::MaxLive, mParticle::MaxLive, 2026);
   support::SaveWorld(FullWorld);
+  Populate(mUnit::MaxLive, mUnit::MaxLive, mParticle::MaxLive, 2026, 12.0f);
+  support::SaveWorld(CrowdedWorld);
   for (unsigned seed = 1;; ++seed) {
     Populate(20, 5, 150, seed);
     support::SaveWorld(TypicalWorld);
@@ -66,6 +71,13 @@ void RunSteps(benchmark::State& state, const support::WorldState& world) {
 
 void BM_StepFull(benchmark::State& state) {
   RunSteps(state, FullWorld);
+  state.counters["hits"] = static_cast<double>(mPhysics::Score);
+}
+
+// The worst case: everything within a few units, so nearly all 65,025 pairs hit, each with its
+// score, draw and sound.
+void BM_StepCrowded(benchmark::State& state) {
+  RunSteps(state, CrowdedWorld);
   state.counters["hits"] = static_cast<double>(mPhysics::Score);
 }
 
@@ -100,6 +112,7 @@ void BM_PlainSqrtHitPass(benchmark::State& state) {
 BENCHMARK(BM_PlainSqrtHitPass);
 BENCHMARK(BM_StepFull);
 BENCHMARK(BM_RestoreOnly);
+BENCHMARK(BM_StepCrowded);
 BENCHMARK(BM_StepTypical);
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The recording PlayEffect and its log; the other sound-bank calls do nothing.
+// The recording PlayEffect and its log. Only PlayEffect: the world calls nothing else here.
 #include "tests/support/Effects.h"
 
 #include <algorithm>
@@ -20,17 +20,11 @@ std::span<const PlayedEffect> Effects() {
 
 namespace mAudio {
 
-void InitAudio() {}
-void ShutdownAudio() {}
-void LoadSound(const std::string&, int, bool, bool) {}
-
 void PlayEffect(int slot, float pan, float volume, float pitchFactor) {
   if (support::EffectCount < support::EffectLogSize) {
     support::EffectLog[support::EffectCount] = {slot, pan, volume, pitchFactor};
   }
   ++support::EffectCount;
 }
-
-void PlayMusic(int, float, float, float) {}
 
 }  // namespace mAudio

@@ -1,4 +1,4 @@
-// Stand-in for the sound bank that records every PlayEffect call, in order, into a fixed log:
+// Stand-in for the sound bank's PlayEffect that records every call, in order, into a fixed log:
 // recording allocates nothing, so it can sit under the allocation-counting tests.
 #pragma once
 
@@ -12,9 +12,11 @@ struct PlayedEffect {
   float Pan;
   float Volume;
   float PitchFactor;
+
+  bool operator==(const PlayedEffect&) const = default;
 };
 
-constexpr int EffectLogSize = 4096;
+constexpr int EffectLogSize = 65536;  // more than one step can play: 255 x 255 hits and 255 contacts
 
 // The calls since the last ClearEffects, oldest first. Calls beyond the log's size are counted
 // in EffectCount but not kept.
