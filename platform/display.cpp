@@ -46,6 +46,9 @@ constexpr FormatRung FormatLadder[] = {
     {0, 0, 0, 0},
 };
 
+constexpr int IconBitsPerPixel = 24;  // RGB, 8 bits each
+constexpr int IconBytesPerPixel = 3;
+
 // Modifier bits as the handlers receive them.
 constexpr int ShiftBit = 1;
 constexpr int CtrlBit = 2;
@@ -88,6 +91,7 @@ constexpr int VirtualKeyNumpad1 = 97;
 constexpr int VirtualKeyF1 = 112;
 constexpr int VirtualKeyF13 = 124;
 constexpr int NoKey = -1;
+constexpr int FocusLookahead = 64;  // events looked at past a key release; more than keys held
 
 DeviceContext GameDC{nullptr, 0, false, false};
 std::string Caption;  // the text the window system has now
@@ -168,6 +172,20 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
     default:
       break;
   }
+}
+
+// SDL answers a lost keyboard focus by releasing every held key just before it reports the
+// loss. Those releases are SDL's, not the player's: the window never saw the key let go, so
+// the game keeps it held until it is pressed and released again with the focus back.
+bool ReleasedByFocusLoss(const SDL_Event& event) {
+  if (event.type != SDL_KEYUP) return false;
+  SDL_Event next[FocusLookahead];
+  const int count = SDL_PeepEvents(next, FocusLookahead, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+  for (int i = 0; i < count; ++i) {
+    if (next[i].type == SDL_KEYUP) continue;
+    return next[i].type == SDL_WINDOWEVENT && next[i].window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+  }
+  return false;
 }
 
 // Input needs no window test: there is one window, and SDL leaves the window out of a key
@@ -253,8 +271,8 @@ void ShowGameWindow(int width, int height, const char* caption, const std::uint8
   Caption = caption;
   if (iconRgb) {
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint8_t*>(iconRgb), iconWidth, iconHeight, 24, iconWidth * 3,
-        SDL_PIXELFORMAT_RGB24);
+        const_cast<std::uint8_t*>(iconRgb), iconWidth, iconHeight, IconBitsPerPixel,
+        iconWidth * IconBytesPerPixel, SDL_PIXELFORMAT_RGB24);
     if (icon) {
       SDL_SetWindowIcon(GameDC.Window, icon);
       SDL_FreeSurface(icon);
@@ -279,7 +297,9 @@ void SetWindowCaption(const char* text) {
 void ProcessMessages() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_Event event;
-  while (SDL_PollEvent(&event)) HandleEvent(event);
+  while (SDL_PollEvent(&event)) {
+    if (!ReleasedByFocusLoss(event)) HandleEvent(event);
+  }
 }
 
 bool SwapBuffers(HDC hdc) {

@@ -32,7 +32,8 @@ void SetWindowCaption(const char* text);
 
 // Called by Main at start-up and at the end of every loop pass: takes every waiting event
 // and hands it to the matching fViewport handler; returns when none is left. A close request
-// runs Form_Unload and then destroys the window.
+// runs Form_Unload and then destroys the window. The key releases SDL makes up when the
+// window loses the focus are not passed on: the window never saw those keys let go.
 void ProcessMessages();
 
 // Called by Main at the start of every drawing pass: shows the frame drawn last.

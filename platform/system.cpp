@@ -21,10 +21,10 @@ constexpr const char* CurrentFolder = "./";
 }  // namespace
 
 std::uint32_t GetTickCount() {
-  // The monotonic clock counts from boot and never steps when the wall clock is set, so the
-  // loop's differences stay true; the cut to 32 bits is the wrap the loop is written for.
+  // The boot-time clock counts from the system's start, suspended time included, and never
+  // steps when the wall clock is set; the cut to 32 bits is the wrap the loop is written for.
   timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
+  clock_gettime(CLOCK_BOOTTIME, &now);
   const std::uint64_t ms = static_cast<std::uint64_t>(now.tv_sec) * MillisecondsPerSecond +
                            static_cast<std::uint64_t>(now.tv_nsec / NanosecondsPerMillisecond);
   return static_cast<std::uint32_t>(ms);

@@ -17,6 +17,17 @@ SDL_Window* Window() {
 
 bool Push(SDL_Event& event) { return SDL_PushEvent(&event) == 1; }
 
+bool PushWindowEvent(SDL_WindowEventID kind, int data1, int data2) {
+  if (!Window()) return false;
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = GameWindowId();
+  event.window.event = static_cast<Uint8>(kind);
+  event.window.data1 = data1;
+  event.window.data2 = data2;
+  return Push(event);
+}
+
 int Attribute(SDL_GLattr attribute) {
   int value = -1;
   SDL_GL_GetAttribute(attribute, &value);
@@ -66,25 +77,13 @@ std::uint32_t LeftMask() { return SDL_BUTTON_LMASK; }
 std::uint32_t MiddleMask() { return SDL_BUTTON_MMASK; }
 std::uint32_t RightMask() { return SDL_BUTTON_RMASK; }
 
-bool PushCloseRequest() {
-  if (!Window()) return false;
-  SDL_Event event{};
-  event.type = SDL_WINDOWEVENT;
-  event.window.windowID = GameWindowId();
-  event.window.event = SDL_WINDOWEVENT_CLOSE;
-  return Push(event);
-}
+bool PushCloseRequest() { return PushWindowEvent(SDL_WINDOWEVENT_CLOSE, 0, 0); }
 
-bool PushSizeChange(int width, int height) {
-  if (!Window()) return false;
-  SDL_Event event{};
-  event.type = SDL_WINDOWEVENT;
-  event.window.windowID = GameWindowId();
-  event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-  event.window.data1 = width;
-  event.window.data2 = height;
-  return Push(event);
-}
+bool PushSizeChange(int width, int height) { return PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, width, height); }
+
+bool PushFocusLoss() { return PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST, 0, 0); }
+
+bool GameWindowHasFocus() { return Window() && SDL_GetKeyboardFocus() == Window(); }
 
 unsigned long GameXWindow() {
   SDL_Window* window = Window();

@@ -22,9 +22,14 @@ std::uint32_t LeftMask();
 std::uint32_t MiddleMask();
 std::uint32_t RightMask();
 
-// Queues a window event: a close request, or a size change to width x height.
+// Queues a window event: a close request, a size change to width x height, or the loss of
+// the keyboard focus.
 bool PushCloseRequest();
 bool PushSizeChange(int width, int height);
+bool PushFocusLoss();
+
+// Whether SDL takes the game window to have the keyboard focus.
+bool GameWindowHasFocus();
 
 // The X window of the game window, 0 when there is none.
 unsigned long GameXWindow();

@@ -23,12 +23,19 @@ constexpr float NoseY = 2.0f;          // ship units
 constexpr int SamplesPerPixel = 4;     // along a segment, so no pixel of a line is skipped
 constexpr std::uint8_t White = 255;
 
+void SetPixel(IconPixels& pixels, int x, int y) {
+  const int at = (y * IconSize + x) * IconBytesPerPixel;
+  std::fill_n(pixels.begin() + at, IconBytesPerPixel, White);
+}
+
+// The pixel under the point and its mirror image: the axis lies between two pixel columns, and
+// rounding alone would lean every line the same way.
 void Plot(IconPixels& pixels, float column, float row) {
   const int x = static_cast<int>(std::floor(column + 0.5f));
   const int y = static_cast<int>(std::floor(row + 0.5f));
   if (x < 0 || x >= IconSize || y < 0 || y >= IconSize) return;
-  const int at = (y * IconSize + x) * IconBytesPerPixel;
-  std::fill_n(pixels.begin() + at, IconBytesPerPixel, White);
+  SetPixel(pixels, x, y);
+  SetPixel(pixels, IconSize - 1 - x, y);
 }
 
 }  // namespace

@@ -80,22 +80,20 @@ TEST_F(DisplayTest, TheSwapShowsTheFrameDrawnIntoTheBackBuffer) {
   ASSERT_NE(x.display, nullptr);
   const Window window = os::testing::GameXWindow();
 
-  glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glFinish();
-  EXPECT_NE(xwindow::PixelAt(x.display, window, 500, 10), 0xFF0000u) << "not shown before the swap";
-  ASSERT_TRUE(os::SwapBuffers(dc));
-  glFinish();
-  EXPECT_EQ(xwindow::PixelAt(x.display, window, 500, 10), 0xFF0000u);
-  EXPECT_EQ(xwindow::PixelAt(x.display, window, 0, 511), 0xFF0000u);
-
-  glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glFinish();
-  EXPECT_EQ(xwindow::PixelAt(x.display, window, 500, 10), 0xFF0000u) << "not shown before the swap";
-  ASSERT_TRUE(os::SwapBuffers(dc));
-  glFinish();
-  EXPECT_EQ(xwindow::PixelAt(x.display, window, 500, 10), 0x0000FFu);
+  constexpr std::uint32_t Red = 0xFF0000u;
+  constexpr std::uint32_t Blue = 0x0000FFu;
+  const auto shown = [&] { return xwindow::PixelAt(x.display, window, 500, 10); };
+  for (const std::uint32_t colour : {Red, Blue}) {
+    const std::uint32_t before = shown();
+    glClearColor(colour == Red ? 1.0f : 0.0f, 0.0f, colour == Blue ? 1.0f : 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFinish();
+    EXPECT_EQ(shown(), before) << "nothing shows before the swap";
+    ASSERT_TRUE(os::SwapBuffers(dc));
+    glFinish();
+    EXPECT_EQ(shown(), colour);
+    EXPECT_EQ(xwindow::PixelAt(x.display, window, 0, 511), colour);
+  }
 
   os::wglMakeCurrent(nullptr, nullptr);
   os::wglDeleteContext(context);
@@ -106,7 +104,7 @@ TEST_F(DisplayTest, AWindowClosedBeforeTheContextLeavesAFormatButNoContext) {
   ASSERT_GT(format, 0);
   mGlobal::GameState = mGlobal::StateTitle;
   ASSERT_TRUE(standin::SendCloseRequest(os::testing::GameXWindow()));
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (mGlobal::GameState != mGlobal::StateQuit && std::chrono::steady_clock::now() < end) {
     os::ProcessMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

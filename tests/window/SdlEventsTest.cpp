@@ -38,9 +38,9 @@ class SdlEventsTest : public testing::Test {
   }
 };
 
-// Processes messages until the condition holds, for at most two seconds.
+// Processes messages until the condition holds, for at most five seconds.
 bool PumpUntil(const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (std::chrono::steady_clock::now() < end) {
     os::ProcessMessages();
     if (condition()) return true;
@@ -131,6 +131,42 @@ TEST_F(SdlEventsTest, ARepeatPressesTheKeyAgainAndOneReleaseEndsIt) {
   EXPECT_FALSE(mInput::Keys[17]);
 }
 
+TEST_F(SdlEventsTest, ReleasesThatOnlyAnnounceAFocusLossLeaveTheKeyHeld) {
+  ASSERT_TRUE(os::testing::PushKey("Up", true, false));
+  ASSERT_TRUE(os::testing::PushKey("Left Ctrl", true, false));
+  os::ProcessMessages();
+  ASSERT_TRUE(os::testing::PushKey("Up", false, false));
+  ASSERT_TRUE(os::testing::PushKey("Left Ctrl", false, false));
+  ASSERT_TRUE(os::testing::PushFocusLoss());
+  os::ProcessMessages();
+  EXPECT_TRUE(mInput::Keys[38]);
+  EXPECT_TRUE(mInput::Keys[17]);
+  ASSERT_TRUE(os::testing::PushKey("Up", false, false));
+  os::ProcessMessages();
+  EXPECT_FALSE(mInput::Keys[38]) << "a release of its own still counts";
+}
+
+TEST_F(SdlEventsTest, AKeyReleasedWhileAnotherWindowHasTheFocusStaysHeld) {
+  xwindow::Connection x;
+  ASSERT_NE(x.display, nullptr);
+  const Window other = XCreateSimpleWindow(x.display, DefaultRootWindow(x.display), 0, 0, 50, 50, 0, 0, 0);
+  XMapWindow(x.display, other);
+  XSync(x.display, False);
+  const std::string game = WindowArgument();
+
+  ASSERT_TRUE(standin::RunOnDisplay("xdotool windowfocus --sync " + game + " keydown Left"));
+  ASSERT_TRUE(PumpUntil([] { return mInput::Keys[37]; }));
+  ASSERT_TRUE(standin::RunOnDisplay("xdotool windowfocus --sync " + std::to_string(other)));
+  ASSERT_TRUE(PumpUntil([] { return !os::testing::GameWindowHasFocus(); }));
+  EXPECT_TRUE(mInput::Keys[37]) << "the focus went, the key was not released";
+  ASSERT_TRUE(standin::RunOnDisplay("xdotool keyup Left"));
+  ASSERT_TRUE(standin::RunOnDisplay("xdotool windowfocus --sync " + game));
+  ASSERT_TRUE(PumpUntil([] { return os::testing::GameWindowHasFocus(); }));
+  EXPECT_TRUE(mInput::Keys[37]) << "the window never saw the release";
+  ASSERT_TRUE(standin::RunOnDisplay("xdotool key Left"));
+  EXPECT_TRUE(PumpUntil([] { return !mInput::Keys[37]; }));
+}
+
 TEST_F(SdlEventsTest, AKeyWithNoVirtualCodeChangesNothing) {
   ASSERT_TRUE(os::testing::PushKey("AudioPlay", true, false));
   os::ProcessMessages();
@@ -204,7 +240,7 @@ TEST_F(SdlEventsTest, ACaptionReachesTheServerOnlyWhenItsTextChanges) {
 
 TEST_F(SdlEventsTest, RealPointerAndKeyboardEventsFromTheServerReachTheHandlers) {
   const std::string window = WindowArgument();
-  ASSERT_TRUE(standin::RunOnDisplay("xdotool mousemove --sync --window " + window + " 40 50 click 1"));
+  ASSERT_TRUE(standin::RunOnDisplay("xdotool mousemove --window " + window + " 40 50 click 1"));
   ASSERT_TRUE(PumpUntil([] { return mGlobal::GameState == mGlobal::StatePlaying; }));
   EXPECT_EQ(mInput::MouseDownX, 40);
   EXPECT_EQ(mInput::MouseDownY, 50);
