@@ -85,6 +85,20 @@ std::array<ChannelRecord, MaxSystemChannels> Channels;
 std::uint64_t StartCounter = 0;
 std::vector<short> Scratch;  // decoding buffer, used under the lock
 
+void StopFeederThread() {
+  {
+    std::lock_guard<std::mutex> hold(Lock);
+    System.StopFeeder = true;
+  }
+  FeederWake.notify_all();
+  if (System.Feeder.joinable()) System.Feeder.join();
+}
+// A program that ends without closing the system must not leave the feeder running while the
+// tables it reads are torn down; defined after them, so it is destroyed before them.
+struct FeederStopAtExit {
+  ~FeederStopAtExit() { StopFeederThread(); }
+} StopAtExit;
+
 std::uint32_t NextGeneration(std::uint32_t generation) {
   generation = (generation + 1) & kGenerationMask;
   return generation == 0 ? 1 : generation;
@@ -192,12 +206,16 @@ ALenum BufferFormat(int channels) {
   return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
 }
 
+// Back to the first frame; a decoder that cannot seek gets the file opened afresh.
 bool RewindStream(SoundRecord& s) {
-  if (sf_seek(s.File, 0, SEEK_SET) == 0) return true;
-  sf_close(s.File);
+  if (s.File != nullptr && sf_seek(s.File, 0, SEEK_SET) == 0) return true;
+  if (s.File != nullptr) sf_close(s.File);
   SF_INFO info{};
   s.File = sf_open(s.Path.c_str(), SFM_READ, &info);
-  return s.File != nullptr && info.channels == s.Channels;
+  if (s.File != nullptr && info.channels == s.Channels && info.samplerate == s.Rate) return true;
+  if (s.File != nullptr) sf_close(s.File);
+  s.File = nullptr;
+  return false;
 }
 
 // Reads up to one buffer of the channel's stream into Scratch, going on from the start across
@@ -207,7 +225,11 @@ sf_count_t ReadStream(ChannelRecord& c) {
   Scratch.resize(static_cast<std::size_t>(kStreamBufferFrames * s.Channels));
   sf_count_t filled = 0;
   bool rewoundEmpty = false;
-  while (filled < kStreamBufferFrames && s.File != nullptr) {
+  while (filled < kStreamBufferFrames) {
+    if (s.File == nullptr) {
+      c.StreamEnded = true;
+      break;
+    }
     const sf_count_t got = sf_readf_short(s.File, Scratch.data() + filled * s.Channels,
                                           kStreamBufferFrames - filled);
     filled += got;
@@ -322,11 +344,7 @@ FMOD_RESULT CreateSound(FMOD_SYSTEM system, const char* path, std::uint32_t mode
   if (stream) {
     s.File = file;
     s.Path = path;
-    if (!RewindStream(s)) {
-      if (s.File != nullptr) sf_close(s.File);
-      s.File = nullptr;
-      return FMOD_ERR_FORMAT;
-    }
+    if (!RewindStream(s)) return FMOD_ERR_FORMAT;
   } else {
     sf_close(file);
     alGetError();
@@ -360,12 +378,7 @@ int PickChannel() {
 }
 
 void CloseSystem() {
-  {
-    std::lock_guard<std::mutex> hold(Lock);
-    System.StopFeeder = true;
-  }
-  FeederWake.notify_all();
-  if (System.Feeder.joinable()) System.Feeder.join();
+  StopFeederThread();
   std::lock_guard<std::mutex> hold(Lock);
   for (int i = 1; i < kSoundSlots; ++i) {
     if (Sounds[i].Live) FreeSound(i);

@@ -37,7 +37,8 @@ constexpr std::int32_t FMOD_CHANNEL_FREE = -1;  // PlaySound: any free channel
 constexpr std::int32_t FMOD_CHANNEL_REUSE = -2; // PlaySound: the channel the handle names
 constexpr int MaxSystemChannels = 16;           // the most that System_Init accepts
 
-// Called by InitAudio, in this order, then Update; System_Init opens the default device.
+// Called by InitAudio, in this order, then Update. System_Init opens the default device with
+// 1 to MaxSystemChannels channels; its flags and extra driver data are not used.
 FMOD_RESULT FMOD_System_Create(FMOD_SYSTEM* system);
 FMOD_RESULT FMOD_System_SetSpeakerMode(FMOD_SYSTEM system, std::int32_t speakerMode);
 FMOD_RESULT FMOD_System_Init(FMOD_SYSTEM system, std::int32_t maxChannels, std::uint32_t flags,
@@ -60,8 +61,9 @@ FMOD_RESULT FMOD_Sound_SetMode(FMOD_SOUND sound, std::uint32_t mode);
 FMOD_RESULT FMOD_System_PlaySound(FMOD_SYSTEM system, std::int32_t channelIndex, FMOD_SOUND sound,
                                   std::int32_t paused, FMOD_CHANNEL* channel);
 // Called by PlayEffect and PlayMusic on the channel just started. Pan -1 (left) to 1 (right),
-// volume 0 to 1 (both clamped); a stereo sound keeps its own sides and ignores the pan. The frequency is in Hz, the sound's own rate until it is set;
-// 0 or less stops the channel and frees it.
+// volume 0 to 1 (both clamped); a stereo sound keeps its own sides and ignores the pan. The
+// frequency is in Hz, the sound's own rate until it is set; 0 or less stops the channel and
+// frees it.
 FMOD_RESULT FMOD_Channel_SetPan(FMOD_CHANNEL channel, float pan);
 FMOD_RESULT FMOD_Channel_SetVolume(FMOD_CHANNEL channel, float volume);
 FMOD_RESULT FMOD_Channel_GetFrequency(FMOD_CHANNEL channel, float* frequency);

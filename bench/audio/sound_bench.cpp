@@ -22,7 +22,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string Folder;
+std::string Folder;      // the benchmark's own: the capture and any generated sounds
+std::string SoundFolder; // where the six sounds are read from
 std::string CapturePath;
 
 struct SoundFile {
@@ -31,7 +32,8 @@ struct SoundFile {
   float Seconds;
   int Channels;
 };
-// Like the game's own set: a long stereo theme and five short effects.
+// The game's own files when the build has put them beside the benchmark; otherwise stand-ins
+// like them: a long stereo theme and five short effects.
 constexpr SoundFile GameSounds[] = {
     {"theme.mp3", 220.0f, 60.0f, 2}, {"shoot.wav", 880.0f, 0.15f, 1},
     {"kill.wav", 330.0f, 0.5f, 1},   {"spawn.wav", 550.0f, 0.3f, 1},
@@ -40,7 +42,7 @@ constexpr SoundFile GameSounds[] = {
 
 void LoadGameSounds() {
   for (int slot = 0; slot < 6; ++slot) {
-    mAudio::LoadSound(Folder + "/" + GameSounds[slot].Name, slot, slot != 0, slot == 0);
+    mAudio::LoadSound(SoundFolder + "/" + GameSounds[slot].Name, slot, slot != 0, slot == 0);
   }
 }
 
@@ -166,12 +168,21 @@ int main(int argc, char** argv) {
   if (Folder.empty()) return 1;
   CapturePath = Folder + "/mix.wav";
   soundtest::UseWaveWriter(Folder, CapturePath);
+  SoundFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+  bool gameFiles = true;
   for (const SoundFile& f : GameSounds) {
-    if (!soundtest::WriteTone(Folder + "/" + f.Name, f.Frequency, f.Seconds, 44100, f.Channels)) {
-      std::fprintf(stderr, "cannot write %s\n", f.Name);
-      return 1;
+    gameFiles = gameFiles && std::filesystem::exists(SoundFolder + "/" + f.Name);
+  }
+  if (!gameFiles) {
+    SoundFolder = Folder;
+    for (const SoundFile& f : GameSounds) {
+      if (!soundtest::WriteTone(Folder + "/" + f.Name, f.Frequency, f.Seconds, 44100, f.Channels)) {
+        std::fprintf(stderr, "cannot write %s\n", f.Name);
+        return 1;
+      }
     }
   }
+  std::printf("sounds from %s\n", gameFiles ? "the game's data files" : "stand-ins");
   mAudio::InitAudio();
   LoadGameSounds();
   ::benchmark::Initialize(&argc, argv);

@@ -60,7 +60,8 @@ TEST_F(SoundBank, LoadCreatesASampleOrAStreamThenSetsTheLoopMode) {
   int slot = 3;
   for (const Case& c : cases) {
     mAudio::LoadSound("/d/shoot.wav", slot, c.IsSample, c.Looping);
-    EXPECT_EQ(Taken(), (Lines{c.Create, c.Mode})) << "sample " << c.IsSample << " loop " << c.Looping;
+    EXPECT_EQ(Taken(), (Lines{c.Create, c.Mode}))
+        << "sample " << c.IsSample << " loop " << c.Looping;
     EXPECT_EQ(static_cast<std::uint32_t>(mAudio::Sounds[slot]), Plan.NextSound - 1);
     ++slot;
   }
@@ -70,7 +71,8 @@ TEST_F(SoundBank, AFileThatFailsLeavesItsSlotEmptyAndTheModeCallStillFollows) {
   Plan.Unloadable = {"/d/gone.wav"};
   Taken();
   mAudio::LoadSound("/d/gone.wav", 4, true, false);
-  EXPECT_EQ(Taken(), (Lines{"System_CreateSound(257, /d/gone.wav, 0, null)", "Sound_SetMode(0, 1)"}));
+  EXPECT_EQ(Taken(),
+            (Lines{"System_CreateSound(257, /d/gone.wav, 0, null)", "Sound_SetMode(0, 1)"}));
   EXPECT_EQ(mAudio::Sounds[4], snd::FMOD_SOUND{});
 }
 

@@ -43,9 +43,10 @@ void Wait(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-std::string Tone(const std::string& name, float frequency, float seconds, int rate = 44100) {
+std::string Tone(const std::string& name, float frequency, float seconds, int rate = 44100,
+                 int channels = 1) {
   const std::string path = Folder + "/" + name;
-  EXPECT_TRUE(soundtest::WriteTone(path, frequency, seconds, rate));
+  EXPECT_TRUE(soundtest::WriteTone(path, frequency, seconds, rate, channels));
   return path;
 }
 
@@ -64,15 +65,19 @@ class Heard : public ::testing::Test {
     mAudio::ShutdownAudio();
     return soundtest::ReadCapture(CapturePath);
   }
+  // A 0.2 s beep of 1 kHz played as it is, then once more as given; the capture of both.
+  Capture TwoBeeps(float volume, float pitchFactor) {
+    mAudio::LoadSound(Tone("beep.wav", 1000.0f, 0.2f), 1, true, false);
+    mAudio::PlayEffect(1, 0.0f, 1.0f, 1.0f);
+    Wait(450);  // room to spare for a mixer that falls behind on a busy machine
+    mAudio::PlayEffect(1, 0.0f, volume, pitchFactor);
+    Wait(500);
+    return Stop();
+  }
 };
 
 TEST_F(Heard, HalfPitchPlaysAnOctaveLowerForTwiceAsLong) {
-  mAudio::LoadSound(Tone("beep.wav", 1000.0f, 0.2f), 1, true, false);
-  mAudio::PlayEffect(1, 0.0f, 1.0f, 1.0f);
-  Wait(300);
-  mAudio::PlayEffect(1, 0.0f, 1.0f, 0.5f);
-  Wait(500);
-  const Capture heard = Stop();
+  const Capture heard = TwoBeeps(1.0f, 0.5f);
   const auto runs = soundtest::AudibleRuns(heard, Loud, Gap);
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_NEAR(soundtest::MeasureFrequency(heard, runs[0]), 1000.0, 10.0);
@@ -82,12 +87,7 @@ TEST_F(Heard, HalfPitchPlaysAnOctaveLowerForTwiceAsLong) {
 }
 
 TEST_F(Heard, VolumeScalesTheToneAndTheCentrePanFeedsBothSidesAlike) {
-  mAudio::LoadSound(Tone("beep.wav", 1000.0f, 0.2f), 1, true, false);
-  mAudio::PlayEffect(1, 0.0f, 1.0f, 1.0f);
-  Wait(300);
-  mAudio::PlayEffect(1, 0.0f, 0.4f, 1.0f);
-  Wait(300);
-  const Capture heard = Stop();
+  const Capture heard = TwoBeeps(0.4f, 1.0f);
   const auto runs = soundtest::AudibleRuns(heard, Loud, Gap);
   ASSERT_EQ(runs.size(), 2u);
   for (int side = 0; side < 2; ++side) {
@@ -133,17 +133,20 @@ TEST_F(Heard, ALoopingStreamPlaysOnAcrossItsEndWithoutAGap) {
   EXPECT_GT(periods, 1000u);
 }
 
-TEST_F(Heard, AnMp3StreamLoopsByItself) {
-  mAudio::LoadSound(Tone("theme.mp3", 1000.0f, 0.3f), 0, false, true);
+TEST_F(Heard, AStereoMp3StreamLoopsByItselfOnBothSides) {
+  mAudio::LoadSound(Tone("theme.mp3", 1000.0f, 0.3f, 44100, 2), 0, false, true);
   ASSERT_NE(mAudio::Sounds[0], FMOD_SOUND{});
   mAudio::PlayMusic(0, 0.0f, 1.0f, 1.0f);
   Wait(1100);
   const Capture heard = Stop();
-  // The encoder pads the ends with a little silence; the loop plays on across it.
-  const auto runs = soundtest::AudibleRuns(heard, Loud, 2205);
+  // The decoder drops the encoder's padding, so the loop joins without a silence.
+  const auto runs = soundtest::AudibleRuns(heard, Loud, 3);
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_GT(Seconds(heard, runs[0]), 1.0);
   EXPECT_NEAR(soundtest::MeasureFrequency(heard, runs[0]), 1000.0, 10.0);
+  // A stereo file goes to the speakers as it is: each side at the file's own level.
+  EXPECT_NEAR(soundtest::MeasureRms(heard, runs[0], 0), 0.5 / std::sqrt(2.0), 0.02);
+  EXPECT_NEAR(soundtest::MeasureRms(heard, runs[0], 1), 0.5 / std::sqrt(2.0), 0.02);
 }
 
 TEST_F(Heard, AnMp3SampleIsDecodedWhole) {
@@ -158,6 +161,20 @@ TEST_F(Heard, AnMp3SampleIsDecodedWhole) {
   EXPECT_NEAR(soundtest::MeasureFrequency(heard, runs[0]), 1000.0, 10.0);
 }
 
+// A program may end while a stream is still being fed, without ShutdownAudio.
+TEST(ProgramEnd, WithTheMusicStillPlayingItEndsCleanly) {
+  const std::string theme = Tone("theme.wav", 1000.0f, 0.25f);
+  EXPECT_EXIT(
+      {
+        mAudio::InitAudio();
+        mAudio::LoadSound(theme, 0, false, true);
+        mAudio::PlayMusic(0, 0.0f, 1.0f, 1.0f);
+        Wait(100);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 // The library called directly, for what the sound bank never asks.
 class Library : public ::testing::Test {
  protected:
@@ -170,12 +187,13 @@ class Library : public ::testing::Test {
     EXPECT_EQ(FMOD_System_Close(System), FMOD_OK);
     EXPECT_EQ(FMOD_System_Release(System), FMOD_OK);
   }
+  FMOD_RESULT Create(const std::string& path, bool stream, FMOD_SOUND* sound) {
+    return stream ? FMOD_System_CreateStream(System, path.c_str(), FMOD_DEFAULT, nullptr, sound)
+                  : FMOD_System_CreateSound(System, path.c_str(), FMOD_DEFAULT, nullptr, sound);
+  }
   FMOD_SOUND Load(const std::string& path, bool stream = false) {
     FMOD_SOUND sound{};
-    const FMOD_RESULT result = stream
-                                   ? FMOD_System_CreateStream(System, path.c_str(), FMOD_DEFAULT, nullptr, &sound)
-                                   : FMOD_System_CreateSound(System, path.c_str(), FMOD_DEFAULT, nullptr, &sound);
-    EXPECT_EQ(result, FMOD_OK) << path;
+    EXPECT_EQ(Create(path, stream, &sound), FMOD_OK) << path;
     return sound;
   }
   FMOD_CHANNEL Play(FMOD_SOUND sound, std::int32_t index = FMOD_CHANNEL_FREE,
@@ -197,7 +215,7 @@ TEST_F(Library, AFinishedOneShotAndHandlesNeverGivenAreRefused) {
   float frequency = 0.0f;
   ASSERT_EQ(FMOD_Channel_GetFrequency(played, &frequency), FMOD_OK);
   EXPECT_EQ(frequency, 22050.0f);  // the sound's own rate, not the mixer's
-  Wait(200);
+  Wait(400);
   for (const auto handle : {played, FMOD_CHANNEL{0}, FMOD_CHANNEL{1}}) {
     SCOPED_TRACE(static_cast<std::uint32_t>(handle));
     EXPECT_EQ(FMOD_Channel_SetPan(handle, 0.0f), FMOD_ERR_INVALID_HANDLE);
@@ -269,7 +287,8 @@ std::vector<unsigned char> Bytes(const std::string& path) {
 
 void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST_F(Library, BrokenFilesGiveAnErrorAndUseUpNothing) {
@@ -282,14 +301,13 @@ TEST_F(Library, BrokenFilesGiveAnErrorAndUseUpNothing) {
   struct Case {
     const char* Name;
     std::vector<unsigned char> Content;
-    FMOD_RESULT Expected;
   };
   const std::vector<Case> cases = {
-      {"empty.wav", {}, FMOD_ERR_FORMAT},
-      {"cut-in-data.wav", {good.begin(), good.begin() + static_cast<long>(good.size() / 2)}, FMOD_ERR_FORMAT},
-      {"cut-in-header.wav", {good.begin(), good.begin() + 30}, FMOD_ERR_FORMAT},
-      {"noise.mp3", noise, FMOD_ERR_FORMAT},
-      {"text.wav", {text.begin(), text.end()}, FMOD_ERR_FORMAT},
+      {"empty.wav", {}},
+      {"cut-in-data.wav", {good.begin(), good.begin() + static_cast<long>(good.size() / 2)}},
+      {"cut-in-header.wav", {good.begin(), good.begin() + 30}},
+      {"noise.mp3", noise},
+      {"text.wav", {text.begin(), text.end()}},
   };
   for (const Case& c : cases) WriteBytes(Folder + "/" + c.Name, c.Content);
 
@@ -298,15 +316,14 @@ TEST_F(Library, BrokenFilesGiveAnErrorAndUseUpNothing) {
     for (const Case& c : cases) {
       const std::string path = Folder + "/" + c.Name;
       FMOD_SOUND sound{};
-      EXPECT_EQ(FMOD_System_CreateSound(System, path.c_str(), FMOD_DEFAULT, nullptr, &sound), c.Expected) << c.Name;
-      EXPECT_EQ(FMOD_System_CreateStream(System, path.c_str(), FMOD_DEFAULT, nullptr, &sound), c.Expected) << c.Name;
+      EXPECT_EQ(Create(path, false, &sound), FMOD_ERR_FORMAT) << c.Name;
+      EXPECT_EQ(Create(path, true, &sound), FMOD_ERR_FORMAT) << c.Name;
       EXPECT_EQ(sound, FMOD_SOUND{}) << c.Name;
     }
     if (HasFailure()) break;
   }
   FMOD_SOUND sound{};
-  const std::string missing = Folder + "/missing.wav";
-  EXPECT_EQ(FMOD_System_CreateSound(System, missing.c_str(), FMOD_DEFAULT, nullptr, &sound), FMOD_ERR_FILE_NOTFOUND);
+  EXPECT_EQ(Create(Folder + "/missing.wav", false, &sound), FMOD_ERR_FILE_NOTFOUND);
   EXPECT_EQ(sound, FMOD_SOUND{});
   EXPECT_TRUE(Valid(Play(Load(Folder + "/good.wav"))));
 }

@@ -19,7 +19,8 @@ bool WriteTone(const std::string& path, float frequency, float seconds, int rate
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = channels;
-  info.format = mp3 ? (SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III) : (SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  info.format =
+      mp3 ? (SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III) : (SF_FORMAT_WAV | SF_FORMAT_PCM_16);
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   if (file == nullptr) return false;
   const auto frames = static_cast<std::size_t>(std::lround(seconds * static_cast<float>(rate)));
