@@ -20,14 +20,16 @@ constexpr int TextureSlots = 256;
 extern os::HGLRC GLContext;
 extern std::array<TextureInfo, TextureSlots> Textures;
 
-// Called by Main at start-up with the window's device context. Ends the program when no
-// OpenGL pixel format can be had.
+// Called by Main at start-up with the window's device context. Ends the program, with status 1
+// and one line on standard error, when no OpenGL pixel format can be had.
 void InitGL(os::HDC hDC);
 // Called by Main once the loop has ended.
 void ShutdownGL();
-// An axis-aligned textured rectangle; (u, v) sits at corner (x, y).
+// Called by both views: an axis-aligned textured rectangle at z = -1; (u, v) sits at corner
+// (x, y). Sets no matrix, colour, texturing or binding.
 void DrawQuad(int x, int y, int w, int h, float u, float v, float du, float dv);
-// Called by Main at start-up: reads a GFX file into the slot. A bad file leaves the slot as it was.
+// Called by Main at start-up: reads a GFX file into the slot and leaves its texture bound. A
+// missing or bad file, or a slot outside 0 to 255, leaves the table as it was.
 void LoadTexture(const std::string& path, int slot, int filter);
 
 }  // namespace mGL

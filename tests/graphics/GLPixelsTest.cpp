@@ -291,4 +291,48 @@ TEST_F(Pixels, TitleAfterAGameFrameIsTextured) {
   EXPECT_EQ(glwindow::At(frame, 0, 0), (Rgb{30, 20, 90}));
 }
 
+// What InitGL sets, and what DrawGame leaves for the title view that may follow it.
+TEST_F(Pixels, StateThatInitGLSetsAndTheViewsLeave) {
+  GLfloat clear[4] = {1, 1, 1, 1};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  EXPECT_EQ(clear[0] + clear[1] + clear[2] + clear[3], 0.0f);
+  GLint value = 0;
+  glGetIntegerv(GL_BLEND_SRC, &value);
+  EXPECT_EQ(value, GL_SRC_ALPHA);
+  glGetIntegerv(GL_BLEND_DST, &value);
+  EXPECT_EQ(value, GL_ONE_MINUS_SRC_ALPHA);
+  glGetIntegerv(GL_ALPHA_TEST_FUNC, &value);
+  EXPECT_EQ(value, GL_ALWAYS);
+  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &value);
+  EXPECT_EQ(value, GL_MODULATE);
+  EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+
+  Game();
+  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+  EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  GLboolean depthWrites = GL_TRUE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  EXPECT_EQ(depthWrites, GL_FALSE);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
+  EXPECT_EQ(value, SheetId);
+  GLfloat size = 0;
+  glGetFloatv(GL_POINT_SIZE, &size);
+  EXPECT_EQ(size, 6.0f);
+  glGetFloatv(GL_LINE_WIDTH, &size);
+  EXPECT_EQ(size, 3.0f);
+  GLfloat colour[4] = {};
+  glGetFloatv(GL_CURRENT_COLOR, colour);
+  EXPECT_EQ(colour[0] + colour[1] + colour[2] + colour[3], 4.0f);
+  GLfloat modelview[16] = {};
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(modelview[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+
+  Title();
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
+  EXPECT_EQ(value, TitleId);
+}
+
 }  // namespace

@@ -14,20 +14,14 @@ namespace mUnit {
 std::array<Alien, TableSize> Aliens{};
 int AlienCount = 0;
 float PlayerX = 0;
-float PlayerVX = 0;
 float PlayerY = 0;
-float PlayerVY = 0;
 float PlayerAngle = 0;
-float FireTimer = 0;
 std::array<Bullet, TableSize> Bullets{};
 int BulletCount = 0;
 }  // namespace mUnit
 
 namespace mPhysics {
-float ThrustSoundTimer = 0;
-float SpawnTimer = 0;
 int Score = 0;
-float StepSeconds = 0;
 }  // namespace mPhysics
 
 namespace mGlobal {
