@@ -9,6 +9,7 @@ packages=(
   libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils libx11-dev
   clang libclang-rt-14-dev
+  fonts-dejavu-core
 )
 
 missing=()

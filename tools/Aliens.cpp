@@ -80,9 +80,7 @@ void AddRim(Sprite& s) {
 }
 
 // Kind 0, the common chaser: a green saucer whose rim lights chase round and whose beacon blinks.
-Sprite Saucer(int frame) {
-  Sprite s{};
-  s.Pixels.fill(Clear);
+void Saucer(Sprite& s, int frame) {
   const Colour hull{0.35f, 0.85f, 0.35f, 1}, glass{0.55f, 0.9f, 1.0f, 1}, keel{0.3f, 0.45f, 0.4f, 1};
   Fill(s, [](float dx, float y) { return InEllipse(dx, y, 6.5f, 21.0f, 3.0f) && y >= 20.0f; },
        [&](int, int y) { return Lit(keel, y, 19, 24); });
@@ -94,21 +92,17 @@ Sprite Saucer(int frame) {
   const int lights[5] = {4, 9, 15, 21, 26};
   for (int i = 0; i < 5; ++i) {
     bool lit = (i + frame) % 2 == 0;
-    Colour c = lit ? Colour{1.0f, 0.92f, 0.3f, 1} : Colour{0.45f, 0.4f, 0.15f, 1};
+    Colour c = lit ? Colour{1.0f, 0.95f, 0.45f, 1} : Colour{0.12f, 0.3f, 0.14f, 1};
     for (int dy = 0; dy < 2; ++dy)
       for (int dx = 0; dx < 2; ++dx) Put(s, lights[i] + dx, 17 + dy, c);
   }
   for (int y = 3; y <= 5; ++y) Put(s, 15, y, keel), Put(s, 16, y, keel);
   Colour beacon = frame == 0 ? Colour{1.0f, 0.3f, 0.25f, 1} : Colour{0.5f, 0.15f, 0.15f, 1};
   Put(s, 15, 2, beacon), Put(s, 16, 2, beacon);
-  AddRim(s);
-  return s;
 }
 
 // Kind 1, the fast one: a red dart that beats its swept wings, its exhaust flickering.
-Sprite Dart(int frame) {
-  Sprite s{};
-  s.Pixels.fill(Clear);
+void Dart(Sprite& s, int frame) {
   const Colour body{0.95f, 0.28f, 0.22f, 1}, wing{0.75f, 0.18f, 0.4f, 1}, eye{1.0f, 0.95f, 0.35f, 1};
   // The wing's upper and lower edge rise from the body (dx 3) to the tip (dx 14.5), up or down.
   float tipTop = frame == 0 ? 3.0f : 16.0f, tipBottom = frame == 0 ? 9.0f : 24.0f;
@@ -128,15 +122,11 @@ Sprite Dart(int frame) {
     Colour c = i < 2 ? Colour{1.0f, 0.85f, 0.3f, 1} : Colour{1.0f, 0.5f, 0.15f, 1};
     Put(s, 15, 26 + i, c), Put(s, 16, 26 + i, c);
   }
-  AddRim(s);
-  return s;
 }
 
 // Kind 2, the one that reads the ship's course: a violet jelly with one great eye that glances
 // from side to side as its tentacles wave.
-Sprite Seer(int frame) {
-  Sprite s{};
-  s.Pixels.fill(Clear);
+void Seer(Sprite& s, int frame) {
   const Colour skin{0.62f, 0.38f, 0.98f, 1}, arm{0.5f, 0.3f, 0.85f, 1}, tip{1.0f, 0.55f, 0.85f, 1};
   float phase = frame == 0 ? 0.0f : 3.14159f;
   const float bases[4] = {8.0f, 13.0f, 18.0f, 23.0f};
@@ -155,14 +145,10 @@ Sprite Seer(int frame) {
   for (int y = 11; y <= 14; ++y)
     for (int x = 15; x <= 16; ++x) Put(s, x + look, y, {0.2f, 0.05f, 0.3f, 1});
   Put(s, 15 + look, 11, {1, 1, 1, 1});
-  AddRim(s);
-  return s;
 }
 
 // Kind 3, the one that cuts across: an amber crab snapping its claws and treading its legs.
-Sprite Crab(int frame) {
-  Sprite s{};
-  s.Pixels.fill(Clear);
+void Crab(Sprite& s, int frame) {
   const Colour shell{1.0f, 0.62f, 0.16f, 1}, claw{1.0f, 0.45f, 0.12f, 1}, leg{0.8f, 0.42f, 0.12f, 1};
   float stride = frame == 0 ? 0.0f : 2.0f;
   Limb(s, 6.0f, 21.0f, 10.0f + stride, 27.0f, leg);
@@ -183,11 +169,10 @@ Sprite Crab(int frame) {
   int look = frame == 0 ? 0 : 1;
   for (int x : {11, 12, 19, 20}) Put(s, x, 8, white), Put(s, x, 9, white);
   Put(s, 11 + look, 8, pupil), Put(s, 11 + look, 9, pupil), Put(s, 19 + look, 8, pupil), Put(s, 19 + look, 9, pupil);
-  AddRim(s);
-  return s;
 }
 
-Sprite (*const Painters[Kinds])(int) = {Saucer, Dart, Seer, Crab};
+// Each paints one frame of its kind on a clear sprite; the rim comes after.
+void (*const Painters[Kinds])(Sprite&, int) = {Saucer, Dart, Seer, Crab};
 
 }  // namespace
 
@@ -196,7 +181,10 @@ tRaster::Image MakeAliens() {
   tRaster::Canvas sheet = tRaster::MakeCanvas(Side, Side, Clear);
   for (int kind = 0; kind < Kinds; ++kind)
     for (int frame = 0; frame < Frames; ++frame) {
-      Sprite sprite = Painters[kind](frame);
+      Sprite sprite{};
+      sprite.Pixels.fill(Clear);
+      Painters[kind](sprite, frame);
+      AddRim(sprite);
       for (int y = 0; y < CellSize; ++y)
         for (int x = 0; x < CellSize; ++x)
           sheet.Pixels[static_cast<size_t>(kind * CellSize + y) * Side + frame * CellSize + x] =

@@ -12,13 +12,24 @@
 
 namespace {
 
-bool Report(bool ok, const std::string& path, const std::string& why) {
-  if (!ok) std::fprintf(stderr, "vexmoor-makedata: cannot write %s: %s\n", path.c_str(), why.c_str());
-  return ok;
+// Each file is written under a passing name and renamed when whole, so a run that fails or is
+// stopped never leaves a half-written file that the build would take as up to date.
+std::string Passing(const std::string& path) { return path + ".part"; }
+
+bool Settle(const std::string& path, bool written, const std::string& why) {
+  std::error_code ignored;
+  if (written) {
+    std::filesystem::rename(Passing(path), path, ignored);
+    if (!ignored) return true;
+  }
+  std::filesystem::remove(Passing(path), ignored);
+  std::filesystem::remove(path, ignored);
+  std::fprintf(stderr, "vexmoor-makedata: cannot write %s: %s\n", path.c_str(), written ? "cannot rename it" : why.c_str());
+  return false;
 }
 
 bool WritePicture(const std::string& path, const tRaster::Image& image) {
-  return Report(tGfxWrite::WriteGfx(path, image.Width, image.Height, image.Pixels), path, "the write failed");
+  return Settle(path, tGfxWrite::WriteGfx(Passing(path), image.Width, image.Height, image.Pixels), "the write failed");
 }
 
 }  // namespace
@@ -44,16 +55,17 @@ int main(int argc, char** argv) {
   bool themeOk = false;
   std::string themeError;
   std::thread music([&] {
-    themeOk = tSoundFile::WriteMp3(theme, tSounds::MakeTheme());
+    themeOk = tSoundFile::WriteMp3(Passing(theme), tSounds::MakeTheme());
     if (!themeOk) themeError = tSoundFile::LastError();
   });
   bool ok = WritePicture(folder + "title.gfx", tPictures::MakeTitle(font));
   ok = WritePicture(folder + "aliens.gfx", tPictures::MakeAliens()) && ok;
   for (const tSounds::Effect& effect : tSounds::Effects) {
     std::string path = folder + effect.File;
-    ok = Report(tSoundFile::WriteWav16(path, tSounds::MakeEffect(effect)), path, tSoundFile::LastError()) && ok;
+    bool written = tSoundFile::WriteWav16(Passing(path), tSounds::MakeEffect(effect));
+    ok = Settle(path, written, tSoundFile::LastError()) && ok;
   }
   music.join();
-  ok = Report(themeOk, theme, themeError) && ok;
+  ok = Settle(theme, themeOk, themeError) && ok;
   return ok ? 0 : 1;
 }

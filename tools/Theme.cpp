@@ -48,12 +48,12 @@ const std::array<std::string, 16> Melodies = {
 };
 
 const std::array<Bar, Bars> Score = {{
-    {Am, -1, false, 0}, {F, -1, false, 0}, {C, -1, false, 0}, {G, -1, false, 0},
+    {Am, -1, false, 0}, {F, -1, false, 0}, {C, -1, true, 0},  {G, -1, true, 0},
     {Am, -1, true, 1},  {F, -1, true, 1},  {C, -1, true, 1},  {G, -1, true, 1},
     {F, 0, true, 2},    {G, 1, true, 2},   {Em, 2, true, 2},  {Am, 3, true, 2},
     {F, 4, true, 2},    {G, 5, true, 2},   {E, 6, true, 2},   {Am, 7, true, 2},
     {Am, 8, true, 1},   {F, 9, true, 1},   {C, 10, true, 1},  {G, 11, true, 1},
-    {Dm, 12, true, 2},  {Em, 13, true, 2}, {F, 14, true, 1},  {G, 15, false, 0},
+    {Dm, 12, true, 2},  {Em, 13, true, 2}, {F, 14, true, 1},  {G, 15, true, 0},
 }};
 
 struct Ring {
@@ -96,7 +96,7 @@ static void Pad(Ring& ring, long start, const Chord& chord, int tone) {
   Play(ring, start, length, pan, [&](double t) {
     double v = Saw(phases[0], f) + Saw(phases[1], f * 1.004) + Saw(phases[2], f * 0.9965);
     if (frame++ % ControlFrames == 0) cutoff = 700.0 + 500.0 * std::sin(2.0 * Pi * t / 4.0);
-    return 0.05 * Filtered(filter, v, cutoff, 0.3).Low * Fade(t, length, 0.35, 1.4);
+    return 0.06 * Filtered(filter, v, cutoff, 0.3).Low * Fade(t, length, 0.35, 1.4);
   });
 }
 
@@ -111,7 +111,7 @@ static void BassLine(Ring& ring, long start, const Chord& chord) {
     Play(ring, start + eighth * 2L * StepFrames, 0.4, 0.0, [&](double t) {
       double v = Triangle(phase, f) + 0.5 * Saw(phase2, f);
       if (frame++ % ControlFrames == 0) cutoff = 250.0 + 900.0 * Pluck(t, 0.0, 0.06);
-      return 0.22 * Filtered(filter, v, cutoff, 0.4).Low *
+      return 0.15 * Filtered(filter, v, cutoff, 0.4).Low *
              Pluck(t, 0.004, 0.16) * Fade(t, 0.4, 0.001, 0.1);
     });
   }
@@ -175,7 +175,7 @@ static void Drums(Ring& ring, long start, int level, Noise& noise) {
     if (step == 0 || step == 8 || (level == 2 && step == 10)) {
       double phase = 0.0;
       Play(ring, at, 0.35, 0.0, [&](double t) {
-        return 0.5 * Sine(phase, Glide(120.0, 42.0, t, 0.09)) * Pluck(t, 0.002, 0.11) * Fade(t, 0.35, 0.0005, 0.05);
+        return 0.3 * Sine(phase, Glide(120.0, 42.0, t, 0.09)) * Pluck(t, 0.002, 0.11) * Fade(t, 0.35, 0.0005, 0.05);
       });
     }
     if (level == 2 && (step == 4 || step == 12)) {
@@ -215,15 +215,67 @@ static void RenderPart(Part part, Ring& ring) {
   }
 }
 
+// A small room around the melodic parts: parallel damped combs into two all-passes per side, the
+// right side's delays a little longer for width. It runs twice round the ring and keeps the second
+// turn, which starts with the tail of the first: the reverberation carries across the loop's end.
+struct Delay {
+  std::vector<double> Line;
+  size_t At;
+  double Held;  // the comb's damping filter state
+};
+
+static double Comb(Delay& d, double input) {
+  constexpr double Feedback = 0.8, Damping = 0.35;
+  double out = d.Line[d.At];
+  d.Held = out * (1.0 - Damping) + d.Held * Damping;
+  d.Line[d.At] = input + d.Held * Feedback;
+  if (++d.At == d.Line.size()) d.At = 0;
+  return out;
+}
+
+static double AllPass(Delay& d, double input) {
+  constexpr double Feedback = 0.5;
+  double held = d.Line[d.At];
+  d.Line[d.At] = input + held * Feedback;
+  if (++d.At == d.Line.size()) d.At = 0;
+  return held - input;
+}
+
+static std::vector<double> Room(const std::vector<double>& send, int spread) {
+  static const int CombFrames[4] = {1116, 1188, 1277, 1356}, AllPassFrames[2] = {556, 441};
+  std::vector<Delay> combs, passes;
+  for (int frames : CombFrames) combs.push_back({std::vector<double>(frames + spread), 0, 0.0});
+  for (int frames : AllPassFrames) passes.push_back({std::vector<double>(frames + spread), 0, 0.0});
+  std::vector<double> wet(send.size());
+  for (int turn = 0; turn < 2; ++turn)
+    for (size_t i = 0; i < send.size(); ++i) {
+      double v = 0.0;
+      for (Delay& comb : combs) v += Comb(comb, send[i]);
+      for (Delay& pass : passes) v = AllPass(pass, v);
+      wet[i] = v;
+    }
+  return wet;
+}
+
 tSoundFile::Sound MakeTheme() {
+  constexpr double RoomSend = 0.02;  // of the melodic parts, into each side of the room
+  constexpr int RightSpread = 23;    // frames added to the right side's delays
   std::vector<Ring> rings(Parts, Ring{std::vector<double>(LoopFrames), std::vector<double>(LoopFrames)});
   std::vector<std::thread> workers;
   for (int part = 0; part < Parts; ++part)
     workers.emplace_back(RenderPart, static_cast<Part>(part), std::ref(rings[part]));
   for (std::thread& worker : workers) worker.join();
+  std::vector<double> send(LoopFrames);
+  for (int i = 0; i < LoopFrames; ++i)
+    for (int part = PadLowPart; part <= LeadPart; ++part)
+      if (part != BassPart) send[i] += RoomSend * (rings[part].Left[i] + rings[part].Right[i]);
+  std::vector<double> roomLeft, roomRight;
+  std::thread rightSide([&] { roomRight = Room(send, RightSpread); });
+  roomLeft = Room(send, 0);
+  rightSide.join();
   tSoundFile::Sound sound{SampleRate, 2, std::vector<float>(2 * static_cast<size_t>(LoopFrames))};
   for (int i = 0; i < LoopFrames; ++i) {
-    double left = 0.0, right = 0.0;
+    double left = roomLeft[i], right = roomRight[i];
     for (const Ring& ring : rings) left += ring.Left[i], right += ring.Right[i];
     sound.Samples[2 * i] = static_cast<float>(left);
     sound.Samples[2 * i + 1] = static_cast<float>(right);

@@ -8,7 +8,7 @@ namespace {
 const char* const DataFiles[] = {"title.gfx", "aliens.gfx", "theme.mp3", "shoot.wav",
                                  "kill.wav",  "spawn.wav",  "thrust.wav", "bounce.wav"};
 
-TEST(Generator, WritesTheSameBytesAsTheBuildDid) {
+TEST(DataGenerator, WritesTheSameBytesAsTheBuildDid) {
   tScratch::Folder folder;
   tScratch::Run run = tScratch::RunTool(VEXMOOR_MAKEDATA, {folder.Path, VEXMOOR_FONT}, folder);
   ASSERT_EQ(run.Status, 0) << run.Errors;
@@ -20,7 +20,7 @@ TEST(Generator, WritesTheSameBytesAsTheBuildDid) {
   }
 }
 
-TEST(Generator, RefusesWhatItCannotUse) {
+TEST(DataGenerator, RefusesWhatItCannotUse) {
   tScratch::Folder folder;
   struct Case {
     std::vector<std::string> Arguments;

@@ -84,6 +84,9 @@ TEST(GfxTool, RefusesBadInputWithAMessage) {
   std::vector<std::uint8_t> whole = header;
   whole.resize(8 + 16, 7);
   std::vector<std::uint8_t> cutGfx(whole.begin(), whole.end() - 1);
+  std::string widePng = folder.Path + "/wide.png";
+  std::vector<std::uint8_t> row(32768, 128);
+  ASSERT_TRUE(stbi_write_png(widePng.c_str(), 32768, 1, 1, row.data(), 32768));
 
   struct Case {
     const char* What;
@@ -95,6 +98,7 @@ TEST(GfxTool, RefusesBadInputWithAMessage) {
       {"no such file", folder.Path + "/absent.png", "out.gfx", 1},
       {"text called a PNG", file("text.png", {'h', 'e', 'l', 'l', 'o', '\n'}), "out.gfx", 1},
       {"a PNG cut in half", file("cut.png", cutPng), "out.gfx", 1},
+      {"a PNG wider than a GFX can be", widePng, "out.gfx", 1},
       {"an empty GFX", file("empty.gfx", {}), "out.png", 1},
       {"a magic in the wrong case", file("case.gfx", {'G', 'X', '3', '2', 2, 0, 2, 0}), "out.png", 1},
       {"a width of 0", file("zero.gfx", {'g', 'x', '3', '2', 0, 0, 2, 0}), "out.png", 1},

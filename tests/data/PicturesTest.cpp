@@ -19,7 +19,7 @@ const std::uint8_t* At(const mGL::GfxImage& image, int x, int y) {
   return &image.Pixels[4 * (static_cast<size_t>(y) * image.Width + x)];
 }
 
-TEST(Title, IsAnOpaqueDarkPictureWithBrightLettering) {
+TEST(TitlePicture, IsAnOpaqueDarkPictureWithBrightLettering) {
   mGL::GfxImage title = Load("title.gfx");
   ASSERT_EQ(title.Width, 1024);
   ASSERT_EQ(title.Height, 768);
@@ -37,7 +37,7 @@ TEST(Title, IsAnOpaqueDarkPictureWithBrightLettering) {
   EXPECT_GT(bright, all / 100) << "the name, the prompt and the controls should stand out in white";
 }
 
-TEST(Aliens, FourKindsOfTwoFramesOnATransparentSheet) {
+TEST(AlienSheet, FourKindsOfTwoFramesOnATransparentSheet) {
   mGL::GfxImage sheet = Load("aliens.gfx");
   ASSERT_EQ(sheet.Width, 128);
   ASSERT_EQ(sheet.Height, 128);
@@ -73,7 +73,7 @@ int Differences(const mGL::GfxImage& sheet, int row1, int column1, int row2, int
   return count;
 }
 
-TEST(Aliens, EachKindMovesAndNoTwoKindsLookAlike) {
+TEST(AlienSheet, EachKindMovesAndNoTwoKindsLookAlike) {
   mGL::GfxImage sheet = Load("aliens.gfx");
   ASSERT_EQ(sheet.Width, 128);
   for (int kind = 0; kind < 4; ++kind) {

@@ -53,7 +53,7 @@ const EffectCase Effects[] = {
     {"bounce.wav", 2.0, 0.05, 0.30},
 };
 
-TEST(Effects, AreShortCleanSixteenBitSounds) {
+TEST(EffectSounds, AreShortCleanSixteenBitSounds) {
   for (const EffectCase& e : Effects) {
     SCOPED_TRACE(e.File);
     int format = 0, bits = 0;
@@ -75,8 +75,49 @@ TEST(Effects, AreShortCleanSixteenBitSounds) {
   }
 }
 
+// The frequency, as heard at the given pitch factor, that is strongest over the whole sound.
+double StrongestHeard(const tSoundFile::Sound& sound, double pitch) {
+  constexpr double Pi = 3.14159265358979;
+  std::vector<double> windowed(sound.Samples.size());
+  for (size_t i = 0; i < windowed.size(); ++i)
+    windowed[i] = sound.Samples[i] * (0.5 - 0.5 * std::cos(2.0 * Pi * static_cast<double>(i) / static_cast<double>(windowed.size())));
+  double best = 0.0, bestPower = -1.0;
+  for (double heard = 50.0; heard <= 5000.0; heard += 10.0) {
+    double w = 2.0 * Pi * heard / pitch / sound.Rate;
+    // The phasor turns by w a sample; re and im gather the signal's projection on it.
+    double stepRe = std::cos(w), stepIm = std::sin(w), pRe = 1.0, pIm = 0.0, re = 0.0, im = 0.0;
+    for (double v : windowed) {
+      re += v * pRe, im += v * pIm;
+      double t = pRe * stepRe - pIm * stepIm;
+      pIm = pRe * stepIm + pIm * stepRe, pRe = t;
+    }
+    if (re * re + im * im > bestPower) bestPower = re * re + im * im, best = heard;
+  }
+  return best;
+}
+
+// Written an octave up to be heard at half speed, or an octave down to be heard at double: the
+// tones land where they were meant to, not an octave off.
+TEST(EffectSounds, TonesSoundWhereTheyWereMeantAtTheirPitch) {
+  struct Tone {
+    const char* File;
+    double HeardPitch;
+    double Lowest;   // hertz, heard
+    double Highest;
+  };
+  const Tone tones[] = {{"shoot.wav", 0.5, 300.0, 1600.0}, {"bounce.wav", 2.0, 230.0, 490.0}};
+  for (const Tone& tone : tones) {
+    SCOPED_TRACE(tone.File);
+    tSoundFile::Sound sound{};
+    ASSERT_TRUE(tSoundFile::ReadSound(DataPath(tone.File), sound));
+    double heard = StrongestHeard(sound, tone.HeardPitch);
+    EXPECT_GE(heard, tone.Lowest);
+    EXPECT_LE(heard, tone.Highest);
+  }
+}
+
 // A tone repeats itself at its period; the engine's noise does not, so overlapping puffs hiss, not hum.
-TEST(Effects, ThrustHasNoToneToDrone) {
+TEST(EffectSounds, ThrustHasNoToneToDrone) {
   tSoundFile::Sound sound{};
   ASSERT_TRUE(tSoundFile::ReadSound(DataPath("thrust.wav"), sound));
   const std::vector<float>& s = sound.Samples;
@@ -93,7 +134,7 @@ TEST(Effects, ThrustHasNoToneToDrone) {
   EXPECT_LT(strongest, 0.4);
 }
 
-class Theme : public ::testing::Test {
+class ThemeMusic : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     Decoded = new tSoundFile::Sound{};
@@ -103,10 +144,10 @@ class Theme : public ::testing::Test {
   static tSoundFile::Sound* Decoded;
   static bool Loaded;
 };
-tSoundFile::Sound* Theme::Decoded = nullptr;
-bool Theme::Loaded = false;
+tSoundFile::Sound* ThemeMusic::Decoded = nullptr;
+bool ThemeMusic::Loaded = false;
 
-TEST_F(Theme, IsAStereoTuneOfHalfAMinuteToAMinuteAndAHalfThatNeverClips) {
+TEST_F(ThemeMusic, IsAStereoTuneOfHalfAMinuteToAMinuteAndAHalfThatNeverClips) {
   ASSERT_TRUE(Loaded);
   ASSERT_EQ(Decoded->Channels, 2);
   double seconds = static_cast<double>(Decoded->Samples.size()) / 2 / Decoded->Rate;
@@ -116,13 +157,13 @@ TEST_F(Theme, IsAStereoTuneOfHalfAMinuteToAMinuteAndAHalfThatNeverClips) {
 }
 
 // The encoder's padding, dropped by the decoder, would leave a gap at every turn of the loop.
-TEST_F(Theme, DecodesToExactlyTheFramesOfTheLoop) {
+TEST_F(ThemeMusic, DecodesToExactlyTheFramesOfTheLoop) {
   ASSERT_TRUE(Loaded);
   tSoundFile::Sound made = tSounds::MakeTheme();
   EXPECT_EQ(Decoded->Samples.size(), made.Samples.size());
 }
 
-TEST_F(Theme, EndJoinsItsStartWithoutAJump) {
+TEST_F(ThemeMusic, EndJoinsItsStartWithoutAJump) {
   ASSERT_TRUE(Loaded);
   const std::vector<float>& s = Decoded->Samples;
   size_t frames = s.size() / 2;
@@ -131,8 +172,9 @@ TEST_F(Theme, EndJoinsItsStartWithoutAJump) {
     SCOPED_TRACE(channel);
     std::vector<float> steps;
     for (size_t i = 1; i < frames; ++i) steps.push_back(std::fabs(s[2 * i + channel] - s[2 * (i - 1) + channel]));
-    std::sort(steps.begin(), steps.end());
-    float usual = steps[steps.size() * 99 / 100];
+    auto percentile = steps.begin() + static_cast<long>(steps.size() * 99 / 100);
+    std::nth_element(steps.begin(), percentile, steps.end());
+    float usual = *percentile;
     float seam = std::fabs(s[channel] - s[2 * (frames - 1) + channel]);
     EXPECT_LE(seam, usual) << "the step from the last frame to the first";
     // The sound just before the turn and just after it is equally loud: nothing stops or starts there.
