@@ -87,18 +87,18 @@ TEST_P(Faulty, StartsPlaysAndClosesWithStatusZero) {
   const Fault& fault = GetParam();
   const std::string folder = CopyGame();
   ASSERT_FALSE(folder.empty());
-  const standin::Screenshot picture = ExpectedTitle(folder);
+  const Screenshot picture = ExpectedTitle(folder);
   std::string config = WaveWriterConfig(folder);
   fault.Prepare(folder);
 
   GameRun run = Start(folder, {{"ALSOFT_CONF", config}});
   ASSERT_TRUE(WaitForWindow(run, 10s)) << "no window";
 
-  const auto titleShown = [&](const standin::Screenshot& shot) {
+  const auto titleShown = [&](const Screenshot& shot) {
     return fault.Title == TitleView::White ? IsWhite(shot) : MeanDifference(shot, picture) < TitleLikeness;
   };
   const auto end = std::chrono::steady_clock::now() + 5s;
-  standin::Screenshot shot = Grab(run);
+  Screenshot shot = Grab(run);
   while (!titleShown(shot) && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(100ms);
     shot = Grab(run);

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
 #include "tests/support/shell/CloseRequest.h"
 #include "tests/support/shell/PrivateX.h"
 #include "tests/window/XWindow.h"
@@ -47,6 +50,7 @@ std::string WaveWriterConfig(const std::string& folder) {
 
 GameRun Start(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& environment) {
   GameRun run;
+  run.Folder = folder;
   run.ErrorPath = folder + "/stderr.txt";
   const std::string program = folder + "/vexmoor";
   run.Pid = fork();
@@ -178,9 +182,26 @@ Ending WaitForEnd(const GameRun& run, Seconds limit) {
   return ending;
 }
 
-standin::Screenshot Grab(const GameRun& run) { return standin::GrabWindow(run.GameWindow); }
+Screenshot Grab(const GameRun& run) {
+  static int taken = 0;
+  Screenshot shot;
+  shot.File = run.Folder + "/shot-" + std::to_string(++taken) + ".png";
+  if (!standin::RunOnDisplay(std::string(VEXMOOR_SNAP) + " " + std::to_string(run.GameWindow) + " " + shot.File +
+                             " 2>/dev/null")) {
+    return shot;
+  }
+  int channels = 0;
+  stbi_uc* pixels = stbi_load(shot.File.c_str(), &shot.Width, &shot.Height, &channels, 3);
+  if (!pixels) {
+    shot.Width = shot.Height = 0;
+    return shot;
+  }
+  shot.Rgb.assign(pixels, pixels + static_cast<std::size_t>(shot.Width) * static_cast<std::size_t>(shot.Height) * 3);
+  stbi_image_free(pixels);
+  return shot;
+}
 
-void KeepScreenshot(const standin::Screenshot& shot, const std::string& stage) {
+void KeepScreenshot(const Screenshot& shot, const std::string& stage) {
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(test->test_suite_name()) + "." + test->name();
   for (char& c : name) {
@@ -189,7 +210,9 @@ void KeepScreenshot(const standin::Screenshot& shot, const std::string& stage) {
   const fs::path folder = fs::path(VEXMOOR_SCREENSHOT_DIR) / name;
   std::error_code ignored;
   fs::create_directories(folder, ignored);
-  EXPECT_TRUE(standin::WritePng(shot, (folder / (stage + ".png")).string())) << stage;
+  std::error_code failed;
+  fs::copy_file(shot.File, folder / (stage + ".png"), fs::copy_options::overwrite_existing, failed);
+  EXPECT_FALSE(failed) << "no screenshot of " << stage;
 }
 
 std::vector<std::string> Lines(const std::string& text) {

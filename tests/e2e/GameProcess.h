@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/e2e/Screenshot.h"
+#include "tests/e2e/Views.h"
 
 namespace e2e {
 
@@ -30,6 +30,7 @@ void RemoveFolder(const std::string& folder);
 std::string WaveWriterConfig(const std::string& folder);
 
 struct GameRun {
+  std::string Folder;
   pid_t Pid = 0;
   std::string ErrorPath;   // the game's standard error, kept in its folder
   unsigned long GameWindow = 0;  // its X window, once WaitForWindow has found it
@@ -66,11 +67,11 @@ struct Ending {
 // Waits for the game to end; a game still running when the time is up is killed.
 Ending WaitForEnd(const GameRun& run, Seconds limit);
 
-// The picture the window shows now.
-standin::Screenshot Grab(const GameRun& run);
+// The picture the window shows now, taken with the game's screenshot tool.
+Screenshot Grab(const GameRun& run);
 
 // Keeps a screenshot as test output: <build tree>/e2e-screenshots/<test>/<stage>.png.
-void KeepScreenshot(const standin::Screenshot& shot, const std::string& stage);
+void KeepScreenshot(const Screenshot& shot, const std::string& stage);
 
 // Lines of text, without the empty ones.
 std::vector<std::string> Lines(const std::string& text);

@@ -1,6 +1,6 @@
 // The sanitizer build's game run from start to close under LeakSanitizer: a click, a short game
 // with every effect, and a close request. Leaks of the system's libraries are suppressed by
-// name in lsan.supp; anything of ours ends the run with a report and a failure status.
+// name in the X tests' shared suppressions; anything of ours ends the run with a report and a failure status.
 #include <gtest/gtest.h>
 
 #include <string>

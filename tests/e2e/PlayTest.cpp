@@ -24,9 +24,9 @@ int ScoreOf(const std::string& caption) {
 }
 
 // Polls the screen until the title picture shows; returns the last picture taken.
-standin::Screenshot WaitForTitle(const GameRun& run, const standin::Screenshot& expected, Seconds limit) {
+Screenshot WaitForTitle(const GameRun& run, const Screenshot& expected, Seconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
-  standin::Screenshot shot = Grab(run);
+  Screenshot shot = Grab(run);
   while (MeanDifference(shot, expected) >= TitleLikeness && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(200ms);
     shot = Grab(run);
@@ -37,13 +37,13 @@ standin::Screenshot WaitForTitle(const GameRun& run, const standin::Screenshot& 
 TEST(Play, TitleGameScoreEndAgainAndClose) {
   const std::string folder = CopyGame();
   ASSERT_FALSE(folder.empty());
-  const standin::Screenshot title = ExpectedTitle(folder);
+  const Screenshot title = ExpectedTitle(folder);
   ASSERT_EQ(title.Width, 512);
   GameRun run = Start(folder, {{"ALSOFT_CONF", WaveWriterConfig(folder)}});
   ASSERT_TRUE(WaitForWindow(run, 10s));
   EXPECT_EQ(Caption(run), "Vexmoor");
 
-  standin::Screenshot shot = WaitForTitle(run, title, 5s);
+  Screenshot shot = WaitForTitle(run, title, 5s);
   KeepScreenshot(shot, "1-title");
   EXPECT_LT(MeanDifference(shot, title), TitleLikeness) << "the title picture is not on screen";
 

@@ -17,7 +17,7 @@ constexpr int ShipReach = 24;       // pixels from the centre that the ship's ou
 constexpr int ShipPixelsAtLeast = 20;
 constexpr int StrayPixelsAtMost = 50;
 
-bool IsBright(const standin::Screenshot& shot, int x, int y) {
+bool IsBright(const Screenshot& shot, int x, int y) {
   const std::uint8_t* p = &shot.Rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.Width) + static_cast<std::size_t>(x)) * 3];
   return p[0] >= Bright && p[1] >= Bright && p[2] >= Bright;
 }
@@ -31,8 +31,8 @@ double Texel(const mGL::GfxImage& image, int x, int y, int channel) {
 
 }  // namespace
 
-standin::Screenshot ExpectedTitle(const std::string& folder) {
-  standin::Screenshot shot;
+Screenshot ExpectedTitle(const std::string& folder) {
+  Screenshot shot;
   mGL::GfxImage image{};
   if (!mGL::ReadGfx(folder + "/title.gfx", image)) return shot;
   shot.Width = ViewSide;
@@ -56,19 +56,19 @@ standin::Screenshot ExpectedTitle(const std::string& folder) {
   return shot;
 }
 
-double MeanDifference(const standin::Screenshot& a, const standin::Screenshot& b) {
+double MeanDifference(const Screenshot& a, const Screenshot& b) {
   if (a.Width != b.Width || a.Height != b.Height || a.Rgb.empty()) return 255;
   double sum = 0;
   for (std::size_t i = 0; i < a.Rgb.size(); ++i) sum += std::abs(int(a.Rgb[i]) - int(b.Rgb[i]));
   return sum / static_cast<double>(a.Rgb.size());
 }
 
-bool IsWhite(const standin::Screenshot& shot) {
+bool IsWhite(const Screenshot& shot) {
   if (shot.Width != ViewSide || shot.Height != ViewSide) return false;
   return std::all_of(shot.Rgb.begin(), shot.Rgb.end(), [](std::uint8_t v) { return v >= Bright; });
 }
 
-bool ShowsShipAtCentre(const standin::Screenshot& shot) {
+bool ShowsShipAtCentre(const Screenshot& shot) {
   if (shot.Width != ViewSide || shot.Height != ViewSide) return false;
   int near = 0;
   int stray = 0;
