@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::int32_t FrameMilliseconds = 10;   // a pass gathering more than this swaps and clears
+constexpr std::int32_t FrameMilliseconds = 10;  // a pass gathering more than this swaps and clears
 constexpr std::int32_t StallMilliseconds = 1000;
 constexpr float Grey = 0.25f;
 

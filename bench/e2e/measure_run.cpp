@@ -18,8 +18,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/e2e/GameWindow.h"
 #include "tests/support/shell/CloseRequest.h"
-#include "tests/window/XWindow.h"
 
 namespace {
 
@@ -28,27 +28,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto WindowLimit = 10s;
 constexpr auto SettleTime = 1s;  // past loading, onto the title screen
-
-int IgnoreError(Display*, XErrorEvent*) { return 0; }
-
-Window WindowOf(Display* display, pid_t pid) {
-  Window root = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  Window found = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-  for (unsigned int i = 0; i < count && !found; ++i) {
-    const auto owner = xwindow::CardinalProperty(display, children[i], "_NET_WM_PID");
-    XWindowAttributes attributes{};
-    if (owner.size() == 1 && static_cast<pid_t>(owner[0]) == pid &&
-        XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
-      found = children[i];
-    }
-  }
-  if (children) XFree(children);
-  return found;
-}
 
 // True once anything but black is on the window.
 bool ShowsAFrame(Display* display, Window window) {
@@ -89,7 +68,9 @@ void Xdotool(Window window, const std::string& arguments) {
   }
 }
 
-double Percent(double nanoseconds, std::chrono::duration<double> over) { return 100.0 * nanoseconds / 1e9 / over.count(); }
+double Percent(double nanoseconds, std::chrono::duration<double> over) {
+  return 100.0 * nanoseconds / 1e9 / over.count();
+}
 
 }  // namespace
 
@@ -99,7 +80,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::chrono::duration<double> span{argc == 3 ? std::atof(argv[2]) : 10.0};
-  XSetErrorHandler(IgnoreError);
+  XSetErrorHandler(e2e::IgnoreXError);
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     std::fprintf(stderr, "vexmoor_measure: cannot open the display\n");
@@ -113,7 +94,9 @@ int main(int argc, char** argv) {
     _exit(127);
   }
   Window window = 0;
-  while (!(window = WindowOf(display, pid)) && Clock::now() - started < WindowLimit) std::this_thread::sleep_for(1ms);
+  while (!(window = e2e::WindowOfProcess(display, pid)) && Clock::now() - started < WindowLimit) {
+    std::this_thread::sleep_for(1ms);
+  }
   while (window && !ShowsAFrame(display, window) && Clock::now() - started < WindowLimit) {
     std::this_thread::sleep_for(1ms);
   }
@@ -130,7 +113,8 @@ int main(int argc, char** argv) {
   auto from = Clock::now();
   std::this_thread::sleep_for(span);
   std::printf("title_cpu_percent %.2f\n", Percent(CpuNanoseconds(pid) - before, Clock::now() - from));
-  std::printf("title_main_thread_cpu_percent %.2f\n", Percent(CpuNanoseconds(pid, true) - beforeMain, Clock::now() - from));
+  std::printf("title_main_thread_cpu_percent %.2f\n",
+              Percent(CpuNanoseconds(pid, true) - beforeMain, Clock::now() - from));
 
   Xdotool(window, "click 1");
   Xdotool(window, "keydown Right Control_L");
@@ -142,7 +126,8 @@ int main(int argc, char** argv) {
     Xdotool(window, "click 1");
   }
   std::printf("play_cpu_percent %.2f\n", Percent(CpuNanoseconds(pid) - before, Clock::now() - from));
-  std::printf("play_main_thread_cpu_percent %.2f\n", Percent(CpuNanoseconds(pid, true) - beforeMain, Clock::now() - from));
+  std::printf("play_main_thread_cpu_percent %.2f\n",
+              Percent(CpuNanoseconds(pid, true) - beforeMain, Clock::now() - from));
   Xdotool(window, "keyup Right Control_L");
 
   standin::SendCloseRequest(window);

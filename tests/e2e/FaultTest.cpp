@@ -37,7 +37,9 @@ struct Fault {
 
 void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.Name; }
 
-void Remove(const std::string& folder, const std::string& file) { std::filesystem::remove(folder + "/" + file); }
+void Remove(const std::string& folder, const std::string& file) {
+  std::filesystem::remove(folder + "/" + file);
+}
 
 // Random bytes from a fixed seed, so that a failure can be repeated.
 void Garble(const std::string& folder, const std::string& file, unsigned seed) {
@@ -49,8 +51,8 @@ void Garble(const std::string& folder, const std::string& file, unsigned seed) {
 // An OpenAL Soft configuration whose only driver cannot start: the wave writer aimed into a
 // folder that does not exist, or a driver that does not exist at all.
 void UnwritableWaveFile(const std::string& folder) {
-  std::ofstream(folder + "/alsoft.ini") << "[general]\ndrivers = wave\n[wave]\nfile = " << folder
-                                         << "/no-such-folder/sound.wav\n";
+  std::ofstream(folder + "/alsoft.ini")
+      << "[general]\ndrivers = wave\n[wave]\nfile = " << folder << "/no-such-folder/sound.wav\n";
 }
 void NoSuchDriver(const std::string& folder) {
   std::ofstream(folder + "/alsoft.ini") << "[general]\ndrivers = no-such-driver\n";
@@ -63,14 +65,16 @@ std::vector<Fault> Faults() {
     const TitleView title = file == "title.gfx" ? TitleView::White : TitleView::Picture;
     const std::vector<std::string> decoder = file == "theme.mp3" ? DecoderLines : std::vector<std::string>{};
     faults.push_back({"Missing_" + file, [file](const std::string& f) { Remove(f, file); }, title, {}});
-    faults.push_back({"Garbage_" + file, [file, i](const std::string& f) { Garble(f, file, static_cast<unsigned>(i + 1)); },
+    faults.push_back({"Garbage_" + file,
+                      [file, i](const std::string& f) { Garble(f, file, static_cast<unsigned>(i + 1)); },
                       title, decoder});
   }
   faults.push_back({"AllMissing",
                     [](const std::string& f) {
                       for (const std::string& file : DataFiles) Remove(f, file);
                     },
-                    TitleView::White, {}});
+                    TitleView::White,
+                    {}});
   faults.push_back({"SoundDeviceCannotOpen", UnwritableWaveFile, TitleView::Picture, SoundLibraryLines});
   faults.push_back({"NoSoundDriver", NoSuchDriver, TitleView::Picture, SoundLibraryLines});
   return faults;
@@ -126,13 +130,14 @@ TEST_P(Faulty, StartsPlaysAndClosesWithStatusZero) {
   RemoveFolder(folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachFault, Faulty, testing::ValuesIn(Faults()), [](const testing::TestParamInfo<Fault>& param) {
-  std::string name = param.param.Name;
-  for (char& c : name) {
-    if (c == '.') c = '_';
-  }
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(EachFault, Faulty, testing::ValuesIn(Faults()),
+                         [](const testing::TestParamInfo<Fault>& param) {
+                           std::string name = param.param.Name;
+                           for (char& c : name) {
+                             if (c == '.') c = '_';
+                           }
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace e2e

@@ -2,6 +2,7 @@
 #include "tests/e2e/GameProcess.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,11 +13,10 @@
 #include <fstream>
 #include <sstream>
 
-#include <gtest/gtest.h>
-
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
+#include "tests/e2e/GameWindow.h"
 #include "tests/support/shell/CloseRequest.h"
 #include "tests/support/shell/PrivateX.h"
 #include "tests/window/XWindow.h"
@@ -25,8 +25,8 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> DataFiles = {"title.gfx",  "aliens.gfx", "theme.mp3",  "shoot.wav",
-                                            "kill.wav",   "spawn.wav",  "thrust.wav", "bounce.wav"};
+const std::vector<std::string> DataFiles = {"title.gfx", "aliens.gfx", "theme.mp3",  "shoot.wav",
+                                            "kill.wav",  "spawn.wav",  "thrust.wav", "bounce.wav"};
 
 std::string CopyGame() {
   std::string pattern = (fs::temp_directory_path() / "vexmoor-e2e-XXXXXX").string();
@@ -48,7 +48,8 @@ std::string WaveWriterConfig(const std::string& folder) {
   return path;
 }
 
-GameRun Start(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& environment) {
+GameRun Start(const std::string& folder,
+              const std::vector<std::pair<std::string, std::string>>& environment) {
   GameRun run;
   run.Folder = folder;
   run.ErrorPath = folder + "/stderr.txt";
@@ -74,37 +75,13 @@ GameRun Start(const std::string& folder, const std::vector<std::pair<std::string
 
 namespace {
 
-// A window can go between listing it and reading it (SDL makes and drops a window while it
-// chooses the GL format): such a read just finds nothing.
-int IgnoreError(Display*, XErrorEvent*) { return 0; }
-
 // The test's own connection to its server, for reading windows and their captions.
 Display* Server() {
   static Display* connection = [] {
-    XSetErrorHandler(IgnoreError);
+    XSetErrorHandler(IgnoreXError);
     return XOpenDisplay(nullptr);
   }();
   return connection;
-}
-
-// The top-level window that the process shows, or 0.
-Window WindowOf(Display* display, pid_t pid) {
-  Window root = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  Window found = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-  for (unsigned int i = 0; i < count && !found; ++i) {
-    const std::vector<std::uint32_t> owner = xwindow::CardinalProperty(display, children[i], "_NET_WM_PID");
-    XWindowAttributes attributes{};
-    if (owner.size() == 1 && static_cast<pid_t>(owner[0]) == pid &&
-        XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
-      found = children[i];
-    }
-  }
-  if (children) XFree(children);
-  return found;
 }
 
 // Looks without reaping, so that WaitForEnd still gets the status.
@@ -124,8 +101,7 @@ std::string ReadFile(const std::string& path) {
 // The input itself goes through the test extension: aimed at a window, xdotool would send
 // synthetic events instead, which the game rightly does not take as the player's.
 bool Xdotool(const GameRun& run, const std::string& arguments) {
-  return standin::RunOnDisplay("xdotool mousemove --window " + std::to_string(run.GameWindow) +
-                               " 256 256") &&
+  return standin::RunOnDisplay("xdotool mousemove --window " + std::to_string(run.GameWindow) + " 256 256") &&
          standin::RunOnDisplay("xdotool " + arguments);
 }
 
@@ -135,7 +111,7 @@ bool WaitForWindow(GameRun& run, Seconds limit) {
   if (!Server()) return false;
   const auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end && StillRunning(run.Pid)) {
-    run.GameWindow = WindowOf(Server(), run.Pid);
+    run.GameWindow = WindowOfProcess(Server(), run.Pid);
     if (run.GameWindow) return true;
     std::this_thread::sleep_for(20ms);
   }
@@ -186,8 +162,8 @@ Screenshot Grab(const GameRun& run) {
   static int taken = 0;
   Screenshot shot;
   shot.File = run.Folder + "/shot-" + std::to_string(++taken) + ".png";
-  if (!standin::RunOnDisplay(std::string(VEXMOOR_SNAP) + " " + std::to_string(run.GameWindow) + " " + shot.File +
-                             " 2>/dev/null")) {
+  if (!standin::RunOnDisplay(std::string(VEXMOOR_SNAP) + " " + std::to_string(run.GameWindow) + " " +
+                             shot.File + " 2>/dev/null")) {
     return shot;
   }
   int channels = 0;
@@ -196,7 +172,8 @@ Screenshot Grab(const GameRun& run) {
     shot.Width = shot.Height = 0;
     return shot;
   }
-  shot.Rgb.assign(pixels, pixels + static_cast<std::size_t>(shot.Width) * static_cast<std::size_t>(shot.Height) * 3);
+  shot.Rgb.assign(pixels,
+                  pixels + static_cast<std::size_t>(shot.Width) * static_cast<std::size_t>(shot.Height) * 3);
   stbi_image_free(pixels);
   return shot;
 }

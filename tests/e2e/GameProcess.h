@@ -32,7 +32,7 @@ std::string WaveWriterConfig(const std::string& folder);
 struct GameRun {
   std::string Folder;
   pid_t Pid = 0;
-  std::string ErrorPath;   // the game's standard error, kept in its folder
+  std::string ErrorPath;         // the game's standard error, kept in its folder
   unsigned long GameWindow = 0;  // its X window, once WaitForWindow has found it
 };
 

@@ -11,14 +11,16 @@ namespace e2e {
 
 namespace {
 
-constexpr int ViewSide = 512;       // pixels: the window's client area
-constexpr int Bright = 200;         // a channel at or above this counts as white
-constexpr int ShipReach = 24;       // pixels from the centre that the ship's outline stays within
+constexpr int ViewSide = 512;  // pixels: the window's client area
+constexpr int Bright = 200;    // a channel at or above this counts as white
+constexpr int ShipReach = 24;  // pixels from the centre that the ship's outline stays within
 constexpr int ShipPixelsAtLeast = 20;
 constexpr int StrayPixelsAtMost = 50;
 
 bool IsBright(const Screenshot& shot, int x, int y) {
-  const std::uint8_t* p = &shot.Rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.Width) + static_cast<std::size_t>(x)) * 3];
+  const std::uint8_t* p = &shot.Rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.Width) +
+                                     static_cast<std::size_t>(x)) *
+                                    3];
   return p[0] >= Bright && p[1] >= Bright && p[2] >= Bright;
 }
 
@@ -26,7 +28,10 @@ bool IsBright(const Screenshot& shot, int x, int y) {
 double Texel(const mGL::GfxImage& image, int x, int y, int channel) {
   x = std::clamp(x, 0, image.Width - 1);
   y = std::clamp(y, 0, image.Height - 1);
-  return image.Pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width) + static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(channel)];
+  return image.Pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width) +
+                       static_cast<std::size_t>(x)) *
+                          4 +
+                      static_cast<std::size_t>(channel)];
 }
 
 }  // namespace
