@@ -16,10 +16,13 @@ namespace {
 constexpr double FieldHalf = 256.0;  // units: the game view spans -256 to 256
 }  // namespace
 
+void NoShaderCache() { setenv("MESA_SHADER_CACHE_DISABLE", "true", 1); }
+
 void Open() {
   static bool opened = false;
   if (opened) return;
   opened = true;
+  NoShaderCache();
   fViewport::Show();
   os::ProcessMessages();
   mGL::InitGL(os::GetGameDC());

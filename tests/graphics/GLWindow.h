@@ -10,6 +10,11 @@ namespace glwindow {
 
 constexpr int Side = 512;  // pixels: the viewport is the whole client area
 
+// Keeps Mesa from its on-disk shader cache: that cache is one folder shared by every test
+// process, and the thread that writes it now and then crashes LeakSanitizer's check at exit.
+// Takes effect for GL started afterwards in this process and in the programs it starts.
+void NoShaderCache();
+
 // Shows the window, lets its first messages run and calls InitGL on it, once per process.
 void Open();
 

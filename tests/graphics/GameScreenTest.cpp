@@ -110,6 +110,9 @@ class GameScreen : public testing::Test {
     gfxtest::WriteScratch("alsoft.conf", {'[', 'g', 'e', 'n', 'e', 'r', 'a', 'l', ']', '\n', 'd', 'r', 'i',
                                           'v', 'e', 'r', 's', '=', 'n', 'u', 'l', 'l', '\n'});
     setenv("ALSOFT_CONF", (gfxtest::ScratchFolder() + "/alsoft.conf").c_str(), 1);
+    // As for every GL test: no shared on-disk shader cache, whose writer thread now and then
+    // crashes LeakSanitizer's check when the game exits.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr);
   }
