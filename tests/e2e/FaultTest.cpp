@@ -89,7 +89,8 @@ class Faulty : public testing::TestWithParam<Fault> {};
 
 TEST_P(Faulty, StartsPlaysAndClosesWithStatusZero) {
   const Fault& fault = GetParam();
-  const std::string folder = CopyGame();
+  const GameFolder game;
+  const std::string& folder = game.Path;
   ASSERT_FALSE(folder.empty());
   const Screenshot picture = ExpectedTitle(folder);
   std::string config = WaveWriterConfig(folder);
@@ -127,7 +128,6 @@ TEST_P(Faulty, StartsPlaysAndClosesWithStatusZero) {
   for (const std::string& line : Lines(ending.Errors)) {
     EXPECT_TRUE(FromLibrary(fault, line)) << "said: " << line;
   }
-  RemoveFolder(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFault, Faulty, testing::ValuesIn(Faults()),

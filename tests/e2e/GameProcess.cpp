@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,18 +29,25 @@ namespace fs = std::filesystem;
 const std::vector<std::string> DataFiles = {"title.gfx", "aliens.gfx", "theme.mp3",  "shoot.wav",
                                             "kill.wav",  "spawn.wav",  "thrust.wav", "bounce.wav"};
 
-std::string CopyGame() {
+GameFolder::GameFolder() {
   std::string pattern = (fs::temp_directory_path() / "vexmoor-e2e-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return {};
+  if (!mkdtemp(pattern.data())) return;
   const fs::path from = VEXMOOR_GAME_DIR;
-  fs::copy_file(from / "vexmoor", fs::path(pattern) / "vexmoor");
-  for (const std::string& name : DataFiles) fs::copy_file(from / name, fs::path(pattern) / name);
-  return pattern;
+  std::error_code failed;
+  fs::copy_file(from / "vexmoor", fs::path(pattern) / "vexmoor", failed);
+  for (const std::string& name : DataFiles) {
+    if (!failed) fs::copy_file(from / name, fs::path(pattern) / name, failed);
+  }
+  Path = pattern;
+  if (failed) {
+    fs::remove_all(pattern, failed);
+    Path.clear();
+  }
 }
 
-void RemoveFolder(const std::string& folder) {
+GameFolder::~GameFolder() {
   std::error_code ignored;
-  if (!folder.empty()) fs::remove_all(folder, ignored);
+  if (!Path.empty()) fs::remove_all(Path, ignored);
 }
 
 std::string WaveWriterConfig(const std::string& folder) {
@@ -56,8 +64,14 @@ GameRun Start(const std::string& folder,
   const std::string program = folder + "/vexmoor";
   run.Pid = fork();
   if (run.Pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // Mesa's shader cache is one folder shared by every process of the user: each run gets
+    // its own, so that runs side by side never meet in it.
+    setenv("MESA_SHADER_CACHE_DIR", (folder + "/shader-cache").c_str(), 1);
 #ifdef VEXMOOR_LSAN_SUPPRESSIONS
     setenv("LSAN_OPTIONS", "suppressions=" VEXMOOR_LSAN_SUPPRESSIONS ":print_suppressions=0", 1);
+    // The cache's writer thread, still busy at exit, now and then crashes the leak check.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
 #endif
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     const int errors = open(run.ErrorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

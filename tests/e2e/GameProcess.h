@@ -21,9 +21,14 @@ using Seconds = std::chrono::duration<double>;
 // The eight files the game reads from its own folder.
 extern const std::vector<std::string> DataFiles;
 
-// A fresh folder holding the built game and its data files; removed by RemoveFolder.
-std::string CopyGame();
-void RemoveFolder(const std::string& folder);
+// A fresh folder holding the built game and its data files, removed when the test is done with it.
+struct GameFolder {
+  GameFolder();
+  ~GameFolder();
+  GameFolder(const GameFolder&) = delete;
+  GameFolder& operator=(const GameFolder&) = delete;
+  std::string Path;  // empty when the copy failed
+};
 
 // An OpenAL Soft configuration in the folder sending the game's sound to a wave file there, so
 // that a run is silent on the machine and never depends on its sound card. Returns its path.
@@ -36,7 +41,8 @@ struct GameRun {
   unsigned long GameWindow = 0;  // its X window, once WaitForWindow has found it
 };
 
-// Starts folder/vexmoor with these variables added to the test's environment.
+// Starts folder/vexmoor with these variables added to the test's environment. It ends with the
+// test process, should that die first.
 GameRun Start(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& environment);
 
 // Waits until the game has a window on screen; false when none shows within the time.

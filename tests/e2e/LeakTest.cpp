@@ -12,7 +12,8 @@ namespace {
 
 // Plays briefly and closes, returning how the run ended.
 Ending PlayBriefly(const std::vector<std::pair<std::string, std::string>>& environment) {
-  const std::string folder = CopyGame();
+  const GameFolder game;
+  const std::string& folder = game.Path;
   std::vector<std::pair<std::string, std::string>> variables = environment;
   variables.emplace_back("ALSOFT_CONF", WaveWriterConfig(folder));
   GameRun run = Start(folder, variables);
@@ -25,7 +26,6 @@ Ending PlayBriefly(const std::vector<std::pair<std::string, std::string>>& envir
   ReleaseKeys(run, "Right Up Control_L");
   RequestClose(run);
   Ending ending = WaitForEnd(run, 30s);
-  RemoveFolder(folder);
   return ending;
 }
 

@@ -12,7 +12,8 @@ namespace e2e {
 namespace {
 
 TEST(NoGlx, EndsAtStartWithOneLineAndAFailureStatus) {
-  const std::string folder = CopyGame();
+  const GameFolder game;
+  const std::string& folder = game.Path;
   ASSERT_FALSE(folder.empty());
   GameRun run = Start(folder, {{"ALSOFT_CONF", WaveWriterConfig(folder)}});
   const Ending ending = WaitForEnd(run, 10s);
@@ -21,7 +22,6 @@ TEST(NoGlx, EndsAtStartWithOneLineAndAFailureStatus) {
   EXPECT_NE(ending.Code, 0);
   EXPECT_EQ(Lines(ending.Errors).size(), 1u) << ending.Errors;
   EXPECT_FALSE(std::filesystem::exists(folder + "/sound.wav")) << "the sound device was opened";
-  RemoveFolder(folder);
 }
 
 }  // namespace

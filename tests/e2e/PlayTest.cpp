@@ -35,7 +35,8 @@ Screenshot WaitForTitle(const GameRun& run, const Screenshot& expected, Seconds 
 }
 
 TEST(Play, TitleGameScoreEndAgainAndClose) {
-  const std::string folder = CopyGame();
+  const GameFolder game;
+  const std::string& folder = game.Path;
   ASSERT_FALSE(folder.empty());
   const Screenshot title = ExpectedTitle(folder);
   ASSERT_EQ(title.Width, 512);
@@ -81,7 +82,6 @@ TEST(Play, TitleGameScoreEndAgainAndClose) {
   EXPECT_FALSE(ending.Signalled) << "ended by signal " << ending.Code;
   EXPECT_EQ(ending.Code, 0);
   EXPECT_EQ(ending.Errors, "");
-  RemoveFolder(folder);
 }
 
 }  // namespace
