@@ -8,12 +8,15 @@
 
 #include "tests/e2e/GameProcess.h"
 #include "tests/e2e/Views.h"
+#include "tests/support/sound_files.h"
 
 namespace e2e {
 namespace {
 
 const std::string ScorePrefix = "Vexmoor -- Score: ";
-constexpr double TitleLikeness = 8;  // mean difference per channel, out of 255
+constexpr double TitleLikeness = 8;      // mean difference per channel, out of 255
+constexpr float Audible = 0.02f;         // of full scale
+constexpr double ThemeStartsWithin = 2;  // seconds from the opening of the sound device
 
 // The score in the caption, or -1 when the caption shows none.
 int ScoreOf(const std::string& caption) {
@@ -82,6 +85,13 @@ TEST(Play, TitleGameScoreEndAgainAndClose) {
   EXPECT_FALSE(ending.Signalled) << "ended by signal " << ending.Code;
   EXPECT_EQ(ending.Code, 0);
   EXPECT_EQ(ending.Errors, "");
+
+  // The theme starts on the title screen, as soon as the sounds are loaded.
+  const soundtest::Capture heard = soundtest::ReadCapture(folder + "/sound.wav");
+  ASSERT_GT(heard.Rate, 0) << "no sound was written";
+  const auto runs = soundtest::AudibleRuns(heard, Audible, static_cast<std::size_t>(heard.Rate));
+  ASSERT_FALSE(runs.empty()) << "the whole session was silent";
+  EXPECT_LT(static_cast<double>(runs.front().First) / heard.Rate, ThemeStartsWithin);
 }
 
 }  // namespace
