@@ -109,5 +109,17 @@ kib_to_mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
   row "Peak resident memory" "$(kib_to_mib "$(value "$game" peak_rss_kib)")" "$(kib_to_mib "$(value "$floor" peak_rss_kib)")" MiB "-"
   echo
   echo "Exit status after the close request: game $(value "$game" exit_status), floor $(value "$floor" exit_status)."
+  echo
+  echo "## Reading the figures"
+  echo
+  echo "- On the title screen almost all of the game's CPU beyond the floor is llvmpipe's: its"
+  echo "  threads filter the 1024 x 768 title picture into the 512 x 512 view in every drawing pass,"
+  echo "  some 90 times a second, while the game's own main thread stays near the floor. With a GPU"
+  echo "  that work leaves the CPU; on llvmpipe it is the price of redrawing the title every pass."
+  echo "- The first frame is the second drawing pass of the loop, after the window, the GL context,"
+  echo "  the sound device and the eight data files; most of the time to it is the floor's own: SDL,"
+  echo "  GLX and llvmpipe starting up."
+  echo "- Times from the shared machine vary from run to run by tens of per cent; the ratios to a"
+  echo "  floor taken in the same run are the steadier reading."
 } >"$report"
 echo "Wrote $report" >&2

@@ -112,12 +112,8 @@ TEST_P(Faulty, StartsPlaysAndClosesWithStatusZero) {
   EXPECT_TRUE(titleShown(shot)) << (fault.Title == TitleView::White ? "no white title" : "no title picture");
 
   // A game with every effect: shots, kills, thrust and border bounces.
-  Click(run);
-  EXPECT_EQ(WaitForCaption(run, 5s, [](const std::string& c) { return c == "Vexmoor -- Score: 0"; }),
-            "Vexmoor -- Score: 0");
-  PressKeys(run, "Right Up Control_L");
-  std::this_thread::sleep_for(2s);
-  ReleaseKeys(run, "Right Up Control_L");
+  ClickIntoANewGame(run, 5s);
+  PlayAWhile(run, 2s);
   KeepScreenshot(Grab(run), "game");
 
   RequestClose(run);

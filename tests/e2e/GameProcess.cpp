@@ -150,6 +150,19 @@ void PressKeys(const GameRun& run, const std::string& keys) { EXPECT_TRUE(Xdotoo
 
 void ReleaseKeys(const GameRun& run, const std::string& keys) { EXPECT_TRUE(Xdotool(run, "keyup " + keys)); }
 
+void ClickIntoANewGame(const GameRun& run, Seconds limit) {
+  const std::string newGame = "Vexmoor -- Score: 0";
+  Click(run);
+  EXPECT_EQ(WaitForCaption(run, limit, [&newGame](const std::string& c) { return c == newGame; }), newGame);
+}
+
+void PlayAWhile(const GameRun& run, Seconds length) {
+  const std::string keys = "Right Up Control_L";
+  PressKeys(run, keys);
+  std::this_thread::sleep_for(length);
+  ReleaseKeys(run, keys);
+}
+
 void RequestClose(const GameRun& run) { EXPECT_TRUE(standin::SendCloseRequest(run.GameWindow)); }
 
 Ending WaitForEnd(const GameRun& run, Seconds limit) {

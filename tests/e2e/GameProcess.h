@@ -60,6 +60,12 @@ void Click(const GameRun& run);
 void PressKeys(const GameRun& run, const std::string& keys);
 void ReleaseKeys(const GameRun& run, const std::string& keys);
 
+// A click on the title screen, and the caption of a new game with no score within the time.
+void ClickIntoANewGame(const GameRun& run, Seconds limit);
+
+// Turns, thrusts and fires for a while, so that every effect of a game comes about.
+void PlayAWhile(const GameRun& run, Seconds length);
+
 // Asks the window to close, as the window manager's close button does.
 void RequestClose(const GameRun& run);
 

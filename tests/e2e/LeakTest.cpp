@@ -18,15 +18,10 @@ Ending PlayBriefly(const std::vector<std::pair<std::string, std::string>>& envir
   variables.emplace_back("ALSOFT_CONF", WaveWriterConfig(folder));
   GameRun run = Start(folder, variables);
   EXPECT_TRUE(WaitForWindow(run, 20s)) << "no window";
-  Click(run);
-  EXPECT_EQ(WaitForCaption(run, 10s, [](const std::string& c) { return c == "Vexmoor -- Score: 0"; }),
-            "Vexmoor -- Score: 0");
-  PressKeys(run, "Right Up Control_L");
-  std::this_thread::sleep_for(3s);
-  ReleaseKeys(run, "Right Up Control_L");
+  ClickIntoANewGame(run, 10s);
+  PlayAWhile(run, 3s);
   RequestClose(run);
-  Ending ending = WaitForEnd(run, 30s);
-  return ending;
+  return WaitForEnd(run, 30s);
 }
 
 TEST(Leaks, NoneOfOursFromStartToClose) {

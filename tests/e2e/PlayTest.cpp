@@ -51,9 +51,7 @@ TEST(Play, TitleGameScoreEndAgainAndClose) {
   KeepScreenshot(shot, "1-title");
   EXPECT_LT(MeanDifference(shot, title), TitleLikeness) << "the title picture is not on screen";
 
-  Click(run);
-  EXPECT_EQ(WaitForCaption(run, 5s, [](const std::string& c) { return c == ScorePrefix + "0"; }),
-            ScorePrefix + "0");
+  ClickIntoANewGame(run, 5s);
   shot = Grab(run);
   KeepScreenshot(shot, "2-game");
   EXPECT_TRUE(ShowsShipAtCentre(shot)) << "no ship outline alone at the centre after the click";
@@ -72,9 +70,7 @@ TEST(Play, TitleGameScoreEndAgainAndClose) {
   const std::string last = Caption(run);
   EXPECT_GE(ScoreOf(last), ScoreOf(scored)) << "the title screen lost the last score: " << last;
 
-  Click(run);
-  EXPECT_EQ(WaitForCaption(run, 5s, [](const std::string& c) { return c == ScorePrefix + "0"; }),
-            ScorePrefix + "0");
+  ClickIntoANewGame(run, 5s);
   shot = Grab(run);
   KeepScreenshot(shot, "5-new-game");
   EXPECT_TRUE(ShowsShipAtCentre(shot)) << "the new game does not start from a clean field";
