@@ -102,12 +102,7 @@ TEST_P(Faulty, StartsPlaysAndClosesWithStatusZero) {
   const auto titleShown = [&](const Screenshot& shot) {
     return fault.Title == TitleView::White ? IsWhite(shot) : MeanDifference(shot, picture) < TitleLikeness;
   };
-  const auto end = std::chrono::steady_clock::now() + 5s;
-  Screenshot shot = Grab(run);
-  while (!titleShown(shot) && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(100ms);
-    shot = Grab(run);
-  }
+  const Screenshot shot = WaitForPicture(run, 5s, titleShown);
   KeepScreenshot(shot, "title");
   EXPECT_TRUE(titleShown(shot)) << (fault.Title == TitleView::White ? "no white title" : "no title picture");
 

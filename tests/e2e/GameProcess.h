@@ -82,6 +82,11 @@ Ending WaitForEnd(const GameRun& run, Seconds limit);
 // The picture the window shows now, taken with the game's screenshot tool.
 Screenshot Grab(const GameRun& run);
 
+// Takes screenshots until one satisfies the test or the time is up; returns the last one. The
+// caption changes as a frame is drawn, the picture only when the next pass presents it.
+template <typename Test>
+Screenshot WaitForPicture(const GameRun& run, Seconds limit, Test test);
+
 // Keeps a screenshot as test output: <build tree>/e2e-screenshots/<test>/<stage>.png.
 void KeepScreenshot(const Screenshot& shot, const std::string& stage);
 
@@ -97,6 +102,17 @@ std::string WaitForCaption(const GameRun& run, Seconds limit, Test test) {
     caption = Caption(run);
   }
   return caption;
+}
+
+template <typename Test>
+Screenshot WaitForPicture(const GameRun& run, Seconds limit, Test test) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  Screenshot shot = Grab(run);
+  while (!test(shot) && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(100ms);
+    shot = Grab(run);
+  }
+  return shot;
 }
 
 }  // namespace e2e

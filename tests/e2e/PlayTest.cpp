@@ -26,33 +26,25 @@ int ScoreOf(const std::string& caption) {
   return std::stoi(digits);
 }
 
-// Polls the screen until the title picture shows; returns the last picture taken.
-Screenshot WaitForTitle(const GameRun& run, const Screenshot& expected, Seconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  Screenshot shot = Grab(run);
-  while (MeanDifference(shot, expected) >= TitleLikeness && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(200ms);
-    shot = Grab(run);
-  }
-  return shot;
-}
-
 TEST(Play, TitleGameScoreEndAgainAndClose) {
   const GameFolder game;
   const std::string& folder = game.Path;
   ASSERT_FALSE(folder.empty());
   const Screenshot title = ExpectedTitle(folder);
   ASSERT_EQ(title.Width, 512);
+  const auto isTitle = [&title](const Screenshot& shot) {
+    return MeanDifference(shot, title) < TitleLikeness;
+  };
   GameRun run = Start(folder, {{"ALSOFT_CONF", WaveWriterConfig(folder)}});
   ASSERT_TRUE(WaitForWindow(run, 10s));
   EXPECT_EQ(Caption(run), "Vexmoor");
 
-  Screenshot shot = WaitForTitle(run, title, 5s);
+  Screenshot shot = WaitForPicture(run, 5s, isTitle);
   KeepScreenshot(shot, "1-title");
   EXPECT_LT(MeanDifference(shot, title), TitleLikeness) << "the title picture is not on screen";
 
   ClickIntoANewGame(run, 5s);
-  shot = Grab(run);
+  shot = WaitForPicture(run, 2s, ShowsShipAtCentre);
   KeepScreenshot(shot, "2-game");
   EXPECT_TRUE(ShowsShipAtCentre(shot)) << "no ship outline alone at the centre after the click";
 
@@ -64,14 +56,14 @@ TEST(Play, TitleGameScoreEndAgainAndClose) {
   EXPECT_GT(ScoreOf(scored), 0) << scored;
 
   // A ship that no longer fires is reached by the next alien.
-  shot = WaitForTitle(run, title, 40s);
+  shot = WaitForPicture(run, 40s, isTitle);
   KeepScreenshot(shot, "4-title-again");
   EXPECT_LT(MeanDifference(shot, title), TitleLikeness) << "the game did not return to the title screen";
   const std::string last = Caption(run);
   EXPECT_GE(ScoreOf(last), ScoreOf(scored)) << "the title screen lost the last score: " << last;
 
   ClickIntoANewGame(run, 5s);
-  shot = Grab(run);
+  shot = WaitForPicture(run, 2s, ShowsShipAtCentre);
   KeepScreenshot(shot, "5-new-game");
   EXPECT_TRUE(ShowsShipAtCentre(shot)) << "the new game does not start from a clean field";
 
