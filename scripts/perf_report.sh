@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
+starts=9  # start-up is timed this many times, and the median taken
 bash scripts/setup.sh
 bash scripts/build.sh default >/dev/null
 bin=build/bin
@@ -15,26 +16,39 @@ work=$(mktemp -d)
 source tests/support/shell/private_x.sh
 start_private_x
 
-# Google Benchmark's JSON, one field a line: prints "name time-in-microseconds" for each benchmark.
+# Google Benchmark's JSON, one field a line: prints "name median-time-in-microseconds" for each
+# benchmark, the median of five repetitions.
 bench_us() {
-  "$@" --benchmark_format=json 2>/dev/null | awk -F': ' '
+  "$@" --benchmark_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+      2>/dev/null | awk -F': ' '
     function unquote(s) { gsub(/[",]/, "", s); return s }
     $1 ~ /"name"$/ { name = unquote($2) }
     $1 ~ /"real_time"$/ { time = unquote($2) }
-    $1 ~ /"time_unit"$/ {
+    $1 ~ /"time_unit"$/ && name ~ /_median$/ {
       unit = unquote($2)
       scale = (unit == "ns") ? 0.001 : (unit == "us") ? 1 : (unit == "ms") ? 1000 : 1000000
+      sub(/_median$/, "", name)
       printf "%s %.4g\n", name, time * scale
     }'
 }
 
-echo "Step benchmarks..." >&2
+# The median of the numbers on standard input.
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+echo "Step benchmarks, five repetitions..." >&2
 steps=$(bench_us "$bin/bench_world"; bench_us "$bin/bench_floor")
 echo "View benchmarks on llvmpipe..." >&2
 views=$(bench_us "$bin/graphics_bench")
 echo "The game and its floor loop, ${seconds} s a phase each..." >&2
 game=$("$bin/vexmoor_measure" "$bin/vexmoor" "$seconds")
 floor=$("$bin/vexmoor_measure" "$bin/vexmoor_floor_loop" "$seconds")
+echo "Start-up, ${starts} times each, by turns..." >&2
+for _ in $(seq "$starts"); do
+  "$bin/vexmoor_measure" "$bin/vexmoor" 0 >>"$work/game_starts"
+  "$bin/vexmoor_measure" "$bin/vexmoor_floor_loop" 0 >>"$work/floor_starts"
+done
+game_start=$(awk '{ print $2 }' "$work/game_starts" | median)
+floor_start=$(awk '{ print $2 }' "$work/floor_starts" | median)
 
 value() { awk -v n="$2" '$1 == n { print $2 }' <<<"$1"; }
 ms() { awk -v u="$1" 'BEGIN { printf "%.4g", u / 1000 }'; }
@@ -93,15 +107,16 @@ kib_to_mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
   echo "The real game (build/bin/vexmoor with its data files) under a private Xvfb, beside the floor"
   echo "loop (vexmoor_floor_loop): the same window and GL context and the same main loop, with its"
   echo "swap and clear of every pass over 10 ms, its 1 ms sleep and its message processing, and"
-  echo "nothing else: no sound, no pictures, no steps, no views. Both are measured by"
-  echo "vexmoor_measure in the same way: start to the first non-black frame on the screen; CPU over"
-  echo "${seconds} s on the title screen, then over ${seconds} s of play (Right and Ctrl held, a click every"
-  echo "second to start again); CPU of all threads, the rasteriser's and the sound mixer's among them"
-  echo "(OpenAL Soft's null output), and of the main thread alone; peak resident memory at exit."
+  echo "nothing else: no sound, no pictures, no steps, no views. vexmoor_measure measures both in"
+  echo "the same way: the time from start to the first non-black frame on the screen, ${starts} starts"
+  echo "of each by turns; the CPU over ${seconds} s on the title screen, then over ${seconds} s of play (Right"
+  echo "and Ctrl held, a click every second to start again), of all threads (the rasteriser's and"
+  echo "the sound mixer's on OpenAL Soft's null output among them) and of the main thread alone;"
+  echo "the peak resident memory at exit."
   echo
   echo "| Figure | Game | Floor (bare loop) | Ratio | Target |"
   echo "|---|---|---|---|---|"
-  row "Start to first visible frame" "$(value "$game" first_frame_ms)" "$(value "$floor" first_frame_ms)" ms "under 250 ms"
+  row "Start to first visible frame, median of ${starts}" "$game_start" "$floor_start" ms "under 250 ms"
   row "CPU on the title screen, all threads" "$(value "$game" title_cpu_percent)" "$(value "$floor" title_cpu_percent)" "% of a core" "-"
   row "CPU on the title screen, main thread" "$(value "$game" title_main_thread_cpu_percent)" "$(value "$floor" title_main_thread_cpu_percent)" "% of a core" "-"
   row "CPU during play, all threads" "$(value "$game" play_cpu_percent)" "$(value "$floor" play_cpu_percent)" "% of a core" "-"
@@ -119,7 +134,8 @@ kib_to_mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
   echo "- The first frame is the second drawing pass of the loop, after the window, the GL context,"
   echo "  the sound device and the eight data files; most of the time to it is the floor's own: SDL,"
   echo "  GLX and llvmpipe starting up."
-  echo "- Times from the shared machine vary from run to run by tens of per cent; the ratios to a"
-  echo "  floor taken in the same run are the steadier reading."
+  echo "- Benchmark times are the median of five repetitions. Times from the shared machine still"
+  echo "  vary from run to run by tens of per cent; the ratios to a floor taken in the same run are"
+  echo "  the steadier reading."
 } >"$report"
 echo "Wrote $report" >&2

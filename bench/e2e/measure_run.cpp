@@ -2,8 +2,9 @@
 // loop) on the display named by DISPLAY and measures it as a player meets it: the time from
 // start to the first frame on the screen, the CPU it uses on the title screen and while a game
 // is played (Right and Ctrl held, a click every second to start again after an alien reaches
-// the ship), each over SECONDS (10 unless given), and its peak resident memory. Prints one
-// "name value" line per figure for scripts/perf_report.sh.
+// the ship), each over SECONDS (10 unless given), and its peak resident memory. With SECONDS 0
+// it measures the start alone and closes the program. Prints one "name value" line per figure
+// for scripts/perf_report.sh.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dirent.h>
@@ -109,6 +110,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("first_frame_ms %.1f\n", firstFrame.count());
+  if (span.count() <= 0) {
+    standin::SendCloseRequest(window);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    XCloseDisplay(display);
+    return 0;
+  }
 
   std::this_thread::sleep_for(SettleTime);
   double before = CpuNanoseconds(pid);
