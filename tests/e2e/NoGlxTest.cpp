@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/GameProcess.h"
 
@@ -20,7 +21,10 @@ TEST(NoGlx, EndsAtStartWithOneLineAndAFailureStatus) {
   EXPECT_TRUE(ending.Ended) << "still running on a server without GL";
   EXPECT_FALSE(ending.Signalled) << "ended by signal " << ending.Code;
   EXPECT_NE(ending.Code, 0);
-  EXPECT_EQ(Lines(ending.Errors).size(), 1u) << ending.Errors;
+  const std::vector<std::string> lines = Lines(ending.Errors);
+  ASSERT_EQ(lines.size(), 1u) << ending.Errors;
+  EXPECT_NE(lines[0].find("OpenGL"), std::string::npos)
+      << "the line does not say what is missing: " << lines[0];
   EXPECT_FALSE(std::filesystem::exists(folder + "/sound.wav")) << "the sound device was opened";
 }
 
