@@ -2,6 +2,7 @@
 #include "tests/support/shell/PrivateX.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,8 @@ bool StartPrivateX(bool withGlx) {
   Server = fork();
   if (Server < 0) return false;
   if (Server == 0) {
+    // A test process that dies without StopPrivateX must not leave its server running.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     close(pipeEnds[0]);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());

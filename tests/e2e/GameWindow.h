@@ -1,0 +1,36 @@
+// Finds the window that a process of ours shows, by the process id that SDL puts on it, for the
+// end-to-end tests and the measuring tool that drive the real game.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include "tests/window/XWindow.h"
+
+namespace e2e {
+
+// A window can go between listing it and reading it (SDL makes and drops one while it chooses
+// the GL format): install this as the connection's error handler, and such a read finds nothing.
+inline int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// The process's top-level window once it is on screen, or 0.
+inline Window WindowOfProcess(Display* display, pid_t pid) {
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  Window found = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    const auto owner = xwindow::CardinalProperty(display, children[i], "_NET_WM_PID");
+    XWindowAttributes attributes{};
+    if (owner.size() == 1 && static_cast<pid_t>(owner[0]) == pid &&
+        XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
+      found = children[i];
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+}  // namespace e2e

@@ -1,0 +1,90 @@
+// Judges screenshots of the running game against the pictures it should show (see Views.h).
+#include "tests/e2e/Views.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "graphics/GfxFile.h"
+
+namespace e2e {
+
+namespace {
+
+constexpr int ViewSide = 512;  // pixels: the window's client area
+constexpr int Bright = 200;    // a channel at or above this counts as white
+constexpr int ShipReach = 24;  // pixels from the centre that the ship's outline stays within
+constexpr int ShipPixelsAtLeast = 20;
+constexpr int StrayPixelsAtMost = 50;
+
+bool IsBright(const Screenshot& shot, int x, int y) {
+  const std::uint8_t* p = &shot.Rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.Width) +
+                                     static_cast<std::size_t>(x)) *
+                                    3];
+  return p[0] >= Bright && p[1] >= Bright && p[2] >= Bright;
+}
+
+// One channel of a texel, with the picture's edges repeated outward.
+double Texel(const mGL::GfxImage& image, int x, int y, int channel) {
+  x = std::clamp(x, 0, image.Width - 1);
+  y = std::clamp(y, 0, image.Height - 1);
+  return image.Pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width) +
+                       static_cast<std::size_t>(x)) *
+                          4 +
+                      static_cast<std::size_t>(channel)];
+}
+
+}  // namespace
+
+Screenshot ExpectedTitle(const std::string& folder) {
+  Screenshot shot;
+  mGL::GfxImage image{};
+  if (!mGL::ReadGfx(folder + "/title.gfx", image)) return shot;
+  shot.Width = ViewSide;
+  shot.Height = ViewSide;
+  shot.Rgb.reserve(ViewSide * ViewSide * 3);
+  for (int y = 0; y < ViewSide; ++y) {
+    const double v = (y + 0.5) * image.Height / ViewSide - 0.5;
+    const int y0 = static_cast<int>(std::floor(v));
+    const double fy = v - y0;
+    for (int x = 0; x < ViewSide; ++x) {
+      const double u = (x + 0.5) * image.Width / ViewSide - 0.5;
+      const int x0 = static_cast<int>(std::floor(u));
+      const double fx = u - x0;
+      for (int c = 0; c < 3; ++c) {
+        const double top = Texel(image, x0, y0, c) * (1 - fx) + Texel(image, x0 + 1, y0, c) * fx;
+        const double bottom = Texel(image, x0, y0 + 1, c) * (1 - fx) + Texel(image, x0 + 1, y0 + 1, c) * fx;
+        shot.Rgb.push_back(static_cast<std::uint8_t>(std::lround(top * (1 - fy) + bottom * fy)));
+      }
+    }
+  }
+  return shot;
+}
+
+double MeanDifference(const Screenshot& a, const Screenshot& b) {
+  if (a.Width != b.Width || a.Height != b.Height || a.Rgb.empty()) return 255;
+  double sum = 0;
+  for (std::size_t i = 0; i < a.Rgb.size(); ++i) sum += std::abs(int(a.Rgb[i]) - int(b.Rgb[i]));
+  return sum / static_cast<double>(a.Rgb.size());
+}
+
+bool IsWhite(const Screenshot& shot) {
+  if (shot.Width != ViewSide || shot.Height != ViewSide) return false;
+  return std::all_of(shot.Rgb.begin(), shot.Rgb.end(), [](std::uint8_t v) { return v >= Bright; });
+}
+
+bool ShowsShipAtCentre(const Screenshot& shot) {
+  if (shot.Width != ViewSide || shot.Height != ViewSide) return false;
+  int near = 0;
+  int stray = 0;
+  for (int y = 0; y < ViewSide; ++y) {
+    for (int x = 0; x < ViewSide; ++x) {
+      if (!IsBright(shot, x, y)) continue;
+      const bool inReach = std::abs(x - ViewSide / 2) <= ShipReach && std::abs(y - ViewSide / 2) <= ShipReach;
+      ++(inReach ? near : stray);
+    }
+  }
+  return near >= ShipPixelsAtLeast && stray <= StrayPixelsAtMost;
+}
+
+}  // namespace e2e
