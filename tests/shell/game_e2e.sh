@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The real game under a private Xvfb: its window, a click, and a close request that ends it.
-# Usage: game_e2e.sh GAME CLOSER, where CLOSER sends WM_DELETE_WINDOW to a window id.
+# Usage: game_e2e.sh GAME CLOSER [LIMIT_MS], where CLOSER sends WM_DELETE_WINDOW to a window id
+# and LIMIT_MS is how long the game may take to end after it (a sanitizer build is slower).
 set -euo pipefail
 game=$1
 closer=$2
+limit_ms=${3:-1000}
 work=$(mktemp -d)
 # shellcheck source=../support/shell/private_x.sh
 source "$(dirname "$0")/../support/shell/private_x.sh"
@@ -32,11 +34,11 @@ xdotool mousemove --window "$window" 200 300 click 1
 sleep 0.2
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended after the click"
 
-# A close request ends the process, with status 0, within a second.
+# A close request ends the process, with status 0, within the limit.
 "$closer" "$window"
 start=$(date +%s%N)
 while kill -0 "$game_pid" 2>/dev/null; do
-  (( $(date +%s%N) - start < 1000000000 )) || fail "still running a second after the close request"
+  (( $(date +%s%N) - start < limit_ms * 1000000 )) || fail "still running ${limit_ms} ms after the close request"
   sleep 0.01
 done
 status=0
