@@ -17,6 +17,10 @@ const std::string ScorePrefix = "Vexmoor -- Score: ";
 constexpr double TitleLikeness = 8;      // mean difference per channel, out of 255
 constexpr float Audible = 0.02f;         // of full scale
 constexpr double ThemeStartsWithin = 2;  // seconds from the opening of the sound device
+constexpr double ShotEvery = 0.31;       // seconds: 31 steps of 10 ms while Ctrl is held
+constexpr double ShotJitter = 0.1;       // seconds either way for one gap
+constexpr double ShotSlack = 0.025;      // seconds either way for the mean gap
+constexpr double ShotGap = 0.04;         // seconds of quiet that separate two shots
 
 // The score in the caption, or -1 when the caption shows none.
 int ScoreOf(const std::string& caption) {
@@ -80,6 +84,43 @@ TEST(Play, TitleGameScoreEndAgainAndClose) {
   const auto runs = soundtest::AudibleRuns(heard, Audible, static_cast<std::size_t>(heard.Rate));
   ASSERT_FALSE(runs.empty()) << "the whole session was silent";
   EXPECT_LT(static_cast<double>(runs.front().First) / heard.Rate, ThemeStartsWithin);
+}
+
+// Holding Ctrl in a game is heard: one shot sound every 31 steps, and nothing before the click.
+// Without the theme the shots are all there is to hear, and without Up, aliens close by or
+// time enough for one to arrive, no other effect sounds.
+TEST(Play, CtrlHeldInAGameSoundsTheShotEveryThirtyOneSteps) {
+  const GameFolder game;
+  const std::string& folder = game.Path;
+  ASSERT_FALSE(folder.empty());
+  ASSERT_EQ(std::remove((folder + "/theme.mp3").c_str()), 0);
+  GameRun run = Start(folder, {{"ALSOFT_CONF", WaveWriterConfig(folder)}});
+  ASSERT_TRUE(WaitForWindow(run, 10s));
+  std::this_thread::sleep_for(500ms);  // the silent title screen
+  ClickIntoANewGame(run, 5s);
+  PressKeys(run, "Control_L");
+  std::this_thread::sleep_for(1500ms);
+  ReleaseKeys(run, "Control_L");
+  std::this_thread::sleep_for(500ms);
+  RequestClose(run);
+  const Ending ending = WaitForEnd(run, 5s);
+  EXPECT_TRUE(ending.Ended && !ending.Signalled && ending.Code == 0) << ending.Errors;
+
+  const soundtest::Capture heard = soundtest::ReadCapture(folder + "/sound.wav");
+  ASSERT_GT(heard.Rate, 0) << "no sound was written";
+  const auto shots = soundtest::AudibleRuns(heard, Audible, static_cast<std::size_t>(ShotGap * heard.Rate));
+  ASSERT_GE(shots.size(), 4u) << "fewer shots than 1.5 s of Ctrl gives";
+  EXPECT_LE(shots.size(), 6u);
+  EXPECT_GT(static_cast<double>(shots.front().First) / heard.Rate, 0.4) << "sound before the click";
+  // The mixer starts a sound at the next of its 1024-frame updates (23 ms), so single gaps vary
+  // by a few updates; their mean over the whole burst does not.
+  for (std::size_t i = 1; i < shots.size(); ++i) {
+    const double apart = static_cast<double>(shots[i].First - shots[i - 1].First) / heard.Rate;
+    EXPECT_NEAR(apart, ShotEvery, ShotJitter) << "between shots " << i - 1 << " and " << i;
+  }
+  const double mean = static_cast<double>(shots.back().First - shots.front().First) / heard.Rate /
+                      static_cast<double>(shots.size() - 1);
+  EXPECT_NEAR(mean, ShotEvery, ShotSlack);
 }
 
 }  // namespace
