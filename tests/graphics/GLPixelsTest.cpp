@@ -11,6 +11,7 @@
 #include "tests/graphics/GLWindow.h"
 #include "tests/graphics/GfxFiles.h"
 #include "tests/graphics/ScriptedSystem.h"
+#include "tests/support/World.h"
 #include "world/mParticle.h"
 #include "world/mPhysics.h"
 #include "world/mUnit.h"
@@ -74,13 +75,7 @@ class Pixels : public testing::Test {
   void SetUp() override {
     mGL::Textures[0].TextureId = TitleId;
     mGL::Textures[1].TextureId = SheetId;
-    mParticle::ParticleCount = 0;
-    mUnit::BulletCount = 0;
-    mUnit::AlienCount = 0;
-    mUnit::PlayerX = 0;
-    mUnit::PlayerY = 0;
-    mUnit::PlayerAngle = 0;
-    mPhysics::Score = 0;
+    support::RestoreWorld(support::WorldState{});  // empty tables, the ship at rest at the origin
     scripted::TimeOfDay = 0.0;
   }
 
