@@ -4,7 +4,9 @@
 // are kept in the build tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/GameProcess.h"
 #include "tests/e2e/Views.h"
@@ -18,7 +20,7 @@ constexpr double TitleLikeness = 8;      // mean difference per channel, out of 
 constexpr float Audible = 0.02f;         // of full scale
 constexpr double ThemeStartsWithin = 2;  // seconds from the opening of the sound device
 constexpr double ShotEvery = 0.31;       // seconds: 31 steps of 10 ms while Ctrl is held
-constexpr double ShotJitter = 0.1;       // seconds either way for one gap
+constexpr double ShotJitter = 0.05;      // seconds either way for the median gap
 constexpr double ShotSlack = 0.025;      // seconds either way for the mean gap
 constexpr double ShotGap = 0.04;         // seconds of quiet that separate two shots
 
@@ -98,8 +100,9 @@ TEST(Play, CtrlHeldInAGameSoundsTheShotEveryThirtyOneSteps) {
   ASSERT_TRUE(WaitForWindow(run, 10s));
   std::this_thread::sleep_for(500ms);  // the silent title screen
   ClickIntoANewGame(run, 5s);
+  std::this_thread::sleep_for(300ms);  // past the first frames of the game
   PressKeys(run, "Control_L");
-  std::this_thread::sleep_for(1500ms);
+  std::this_thread::sleep_for(3s);
   ReleaseKeys(run, "Control_L");
   std::this_thread::sleep_for(500ms);
   RequestClose(run);
@@ -109,18 +112,27 @@ TEST(Play, CtrlHeldInAGameSoundsTheShotEveryThirtyOneSteps) {
   const soundtest::Capture heard = soundtest::ReadCapture(folder + "/sound.wav");
   ASSERT_GT(heard.Rate, 0) << "no sound was written";
   const auto shots = soundtest::AudibleRuns(heard, Audible, static_cast<std::size_t>(ShotGap * heard.Rate));
-  ASSERT_GE(shots.size(), 4u) << "fewer shots than 1.5 s of Ctrl gives";
-  EXPECT_LE(shots.size(), 6u);
-  EXPECT_GT(static_cast<double>(shots.front().First) / heard.Rate, 0.4) << "sound before the click";
-  // The mixer starts a sound at the next of its 1024-frame updates (23 ms), so single gaps vary
-  // by a few updates; their mean over the whole burst does not.
+  ASSERT_GE(shots.size(), 8u) << "fewer shots than 3 s of Ctrl gives";
+  EXPECT_LE(shots.size(), 12u);
+  EXPECT_GT(static_cast<double>(shots.front().First) / heard.Rate, 0.8) << "sound before the click";
+
+  // The loop runs the steps it owes in one pass after a stall, and the mixer starts a sound at
+  // the next of its 1024-frame updates (23 ms), so a single gap can be off by a stall's length
+  // on a busy machine; the median gap and the mean over the whole burst are not.
+  std::vector<double> gaps;
+  std::string listed;
   for (std::size_t i = 1; i < shots.size(); ++i) {
-    const double apart = static_cast<double>(shots[i].First - shots[i - 1].First) / heard.Rate;
-    EXPECT_NEAR(apart, ShotEvery, ShotJitter) << "between shots " << i - 1 << " and " << i;
+    gaps.push_back(static_cast<double>(shots[i].First - shots[i - 1].First) / heard.Rate);
+    listed += " " + std::to_string(gaps.back());
   }
+  std::vector<double> sorted = gaps;
+  std::sort(sorted.begin(), sorted.end());
+  const std::size_t half = sorted.size() / 2;
+  const double median = sorted.size() % 2 == 1 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
+  EXPECT_NEAR(median, ShotEvery, ShotJitter) << "gaps (s):" << listed;
   const double mean = static_cast<double>(shots.back().First - shots.front().First) / heard.Rate /
-                      static_cast<double>(shots.size() - 1);
-  EXPECT_NEAR(mean, ShotEvery, ShotSlack);
+                      static_cast<double>(gaps.size());
+  EXPECT_NEAR(mean, ShotEvery, ShotSlack) << "gaps (s):" << listed;
 }
 
 }  // namespace
