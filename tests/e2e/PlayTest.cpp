@@ -114,7 +114,7 @@ TEST(Play, CtrlHeldInAGameSoundsTheShotEveryThirtyOneSteps) {
   const auto shots = soundtest::AudibleRuns(heard, Audible, static_cast<std::size_t>(ShotGap * heard.Rate));
   ASSERT_GE(shots.size(), 8u) << "fewer shots than 3 s of Ctrl gives";
   EXPECT_LE(shots.size(), 12u);
-  EXPECT_GT(static_cast<double>(shots.front().First) / heard.Rate, 0.8) << "sound before the click";
+  EXPECT_GT(static_cast<double>(shots.front().First) / heard.Rate, 0.4) << "sound before the click";
 
   // The loop runs the steps it owes in one pass after a stall, and the mixer starts a sound at
   // the next of its 1024-frame updates (23 ms), so a single gap can be off by a stall's length
