@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/display.h"
-#include "platform/testing.h"
+#include "platform/sdl/testing.h"
 #include "shell/mGlobal.h"
 #include "tests/support/shell/CloseRequest.h"
 #include "tests/support/shell/PrivateX.h"

@@ -1,5 +1,5 @@
 // Synthetic SDL events and window facts for the tests (see testing.h).
-#include "platform/testing.h"
+#include "platform/sdl/testing.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
