@@ -19,7 +19,7 @@ main_thread_ticks() { awk '{print $14 + $15}' "/proc/$1/task/$1/stat"; }
 "$build/bin/vexmoor" &
 game_pid=$!
 game_window=$(game_window)
-"$build/bin/vexmoor_bare_loop" &
+"$build/bench/vexmoor_bare_loop" &
 floor_pid=$!
 floor_window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$floor_pid" | head -n1)
 sleep 1  # past start-up and loading, onto the title screen
@@ -32,8 +32,8 @@ game_used=$(( $(cpu_ticks "$game_pid") - game_start ))
 game_main_used=$(( $(main_thread_ticks "$game_pid") - game_main_start ))
 floor_used=$(( $(cpu_ticks "$floor_pid") - floor_start ))
 
-"$build/bin/vexmoor_close_window" "$game_window"
-"$build/bin/vexmoor_close_window" "$floor_window"
+"$build/tests/vexmoor_close_window" "$game_window"
+"$build/tests/vexmoor_close_window" "$floor_window"
 wait "$game_pid" || true
 wait "$floor_pid" || true
 game_pid=""

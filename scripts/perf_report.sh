@@ -10,6 +10,7 @@ starts=9  # start-up is timed this many times, and the median taken
 bash scripts/setup.sh
 bash scripts/build.sh default >/dev/null
 bin=build/bin
+bench=build/bench
 report=docs/PERFORMANCE.md
 work=$(mktemp -d)
 # shellcheck source=../tests/support/shell/private_x.sh
@@ -36,16 +37,16 @@ bench_us() {
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 echo "Step benchmarks, five repetitions..." >&2
-steps=$(bench_us "$bin/bench_world"; bench_us "$bin/bench_floor")
+steps=$(bench_us "$bench/bench_world"; bench_us "$bench/bench_floor")
 echo "View benchmarks on llvmpipe..." >&2
-views=$(bench_us "$bin/graphics_bench")
+views=$(bench_us "$bench/graphics_bench")
 echo "The game and its floor loop, ${seconds} s a phase each..." >&2
-game=$("$bin/vexmoor_measure" "$bin/vexmoor" "$seconds")
-floor=$("$bin/vexmoor_measure" "$bin/vexmoor_floor_loop" "$seconds")
+game=$("$bench/vexmoor_measure" "$bin/vexmoor" "$seconds")
+floor=$("$bench/vexmoor_measure" "$bench/vexmoor_floor_loop" "$seconds")
 echo "Start-up, ${starts} times each, by turns..." >&2
 for _ in $(seq "$starts"); do
-  "$bin/vexmoor_measure" "$bin/vexmoor" 0 >>"$work/game_starts"
-  "$bin/vexmoor_measure" "$bin/vexmoor_floor_loop" 0 >>"$work/floor_starts"
+  "$bench/vexmoor_measure" "$bin/vexmoor" 0 >>"$work/game_starts"
+  "$bench/vexmoor_measure" "$bench/vexmoor_floor_loop" 0 >>"$work/floor_starts"
 done
 game_start=$(awk '{ print $2 }' "$work/game_starts" | median)
 floor_start=$(awk '{ print $2 }' "$work/floor_starts" | median)

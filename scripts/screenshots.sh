@@ -11,6 +11,7 @@ if [ "${1:-}" != "--inside" ]; then
 fi
 
 bin=build/bin
+snap=build/tests/vexmoor-snap
 mkdir -p docs
 scratch=$(mktemp -d)
 game=
@@ -29,7 +30,7 @@ game=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vexmoor')
 window=${window%%$'\n'*}
 sleep 2
-"$bin/vexmoor-snap" "$window" docs/title.png
+"$snap" "$window" docs/title.png
 
 # Start a game, then turn, thrust and fire for a while so that aliens, shots and sparks are about.
 xdotool mousemove --window "$window" 256 256 click 1
@@ -42,6 +43,6 @@ xdotool keyup --window "$window" Up
 sleep 2.6
 xdotool keydown --window "$window" Up
 sleep 0.5
-"$bin/vexmoor-snap" "$window" docs/playing.png
+"$snap" "$window" docs/playing.png
 xdotool keyup --window "$window" Up keyup --window "$window" Left keyup --window "$window" ctrl
 echo "Wrote docs/title.png and docs/playing.png"
