@@ -1,6 +1,8 @@
 // The game's two pictures as the generator makes them.
 #pragma once
 
+#include <string>
+
 #include "tools/Raster.h"
 
 namespace tPictures {
@@ -18,5 +20,14 @@ tRaster::Image MakeAliens();
 
 // The title picture, composed for the square window it is shown in, its text set in font.
 tRaster::Image MakeTitle(const tRaster::Font& font);
+
+// The desktop icon at the side given in pixels, transparent outside its rounded square.
+tRaster::Image MakeIcon(int size);
+
+// The same icon as a scalable SVG document.
+std::string IconSvg();
+
+// The sides, in pixels, of the icons written for the desktop's icon theme.
+constexpr int IconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 }  // namespace tPictures
