@@ -10,6 +10,7 @@ packages=(
   xvfb xauth xdotool x11-utils libx11-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
+  dpkg-dev lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The packages as a player gets them: scripts/package.sh builds both; the Debian package is
+# unpacked into a scratch folder (nothing is installed on this machine), checked by lintian and
+# the desktop-entry and metainfo validators, and its game, started through its usr/games link from
+# an unrelated folder, shows the title picture and ends with status 0 on a close request; the
+# tarball's game does the same unpacked under a path with spaces.
+# Usage: package_test.sh SOURCE-DIR VERSION SNAP CLOSER TITLE-CHECK
+set -euo pipefail
+source_dir=$1
+version=$2
+snap=$3
+closer=$4
+title_check=$5
+close_limit_ms=2000   # how long the game may take to end after the close request
+picture_limit_s=15    # how long the title picture may take to show, on a loaded machine
+work=$(mktemp -d "${TMPDIR:-/tmp}/vexmoor-package-test-XXXXXX")
+trap 'rm -rf "$work"' EXIT  # until the private X server's own ending takes this over
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+echo "== scripts/package.sh"
+start=$(date +%s)
+bash "$source_dir/scripts/package.sh" "$work/dist" || fail "scripts/package.sh failed"
+echo "took $(( $(date +%s) - start )) s"
+deb=$work/dist/vexmoor_${version}_$(dpkg --print-architecture).deb
+tarball=$work/dist/vexmoor-$version-linux-$(uname -m).tar.gz
+[ -f "$deb" ] || fail "no $deb"
+[ -f "$tarball" ] || fail "no $tarball"
+
+# shellcheck source=../support/shell/private_x.sh
+source "$source_dir/tests/support/shell/private_x.sh"
+start_private_x
+
+echo "== lintian"
+lintian_status=0
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || lintian_status=$?
+grep -v 'running with root privileges' "$work/lintian.txt" || true
+[ "$lintian_status" = 0 ] || fail "lintian reports errors or warnings"
+
+echo "== the unpacked tree"
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+[ "$(dpkg-deb -f "$deb" Package)" = vexmoor ] || fail "the package is not named vexmoor"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
+for library in libsdl2-2.0-0 libopenal1 libsndfile1 libgl1; do
+  dpkg-deb -f "$deb" Depends | grep -q "\b$library\b" || fail "the package does not depend on $library"
+done
+[ -L "$root/usr/games/vexmoor" ] || fail "usr/games/vexmoor is not a link"
+[ "$(readlink -f "$root/usr/games/vexmoor")" = "$(readlink -f "$root/usr/lib/games/vexmoor/vexmoor")" ] ||
+  fail "usr/games/vexmoor does not lead to usr/lib/games/vexmoor/vexmoor"
+for file in title.gfx aliens.gfx theme.mp3 shoot.wav kill.wav spawn.wav thrust.wav bounce.wav; do
+  link=$root/usr/lib/games/vexmoor/$file
+  [ -L "$link" ] || fail "usr/lib/games/vexmoor/$file is not a link"
+  [ "$(readlink -f "$link")" = "$root/usr/share/games/vexmoor/$file" ] || fail "$file does not lead into usr/share/games"
+  [ -s "$root/usr/share/games/vexmoor/$file" ] || fail "usr/share/games/vexmoor/$file is missing or empty"
+done
+for side in 16 22 24 32 48 64 128 256; do
+  [ -s "$root/usr/share/icons/hicolor/${side}x$side/apps/vexmoor.png" ] || fail "no $side-pixel icon"
+done
+[ -s "$root/usr/share/icons/hicolor/scalable/apps/vexmoor.svg" ] || fail "no scalable icon"
+[ -s "$root/usr/share/man/man6/vexmoor.6.gz" ] || fail "no manual page"
+[ -s "$root/usr/share/doc/vexmoor/copyright" ] || fail "no copyright file"
+zcat "$root/usr/share/man/man6/vexmoor.6.gz" | grep -q "^\.TH VEXMOOR 6 .*\"Vexmoor $version\"" ||
+  fail "the manual page is not in section 6 or does not name version $version"
+
+echo "== desktop entry and metainfo"
+desktop=("$root"/usr/share/applications/*.desktop)
+metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
+[ ${#desktop[@]} = 1 ] && [ -f "${desktop[0]}" ] || fail "not one desktop entry"
+[ ${#metainfo[@]} = 1 ] && [ -f "${metainfo[0]}" ] || fail "not one metainfo file"
+desktop-file-validate "${desktop[0]}" || fail "the desktop entry does not validate"
+grep -qx 'Categories=Game;ArcadeGame;' "${desktop[0]}" || fail "the desktop entry is not in Game and ArcadeGame"
+appstreamcli validate --no-net "${metainfo[0]}" || fail "the metainfo does not validate"
+grep -q "<release version=\"$version\"" "${metainfo[0]}" || fail "the metainfo does not name release $version"
+
+# Starts a program from an unrelated folder, waits for its window to show the title picture of
+# the data folder given, closes it and checks that it ends with status 0 in time.
+play_and_close() {
+  local program=$1 data=$2 name=$3
+  mkdir -p "$work/elsewhere"
+  (cd "$work/elsewhere" && exec "$program") &
+  game_pid=$!
+  local window
+  window=$(game_window) || true
+  [ -n "$window" ] || fail "$name: no window named Vexmoor appeared"
+  local shot=$work/$name.png deadline=$(( $(date +%s) + picture_limit_s )) shown=""
+  until [ -n "$shown" ]; do
+    if "$snap" "$window" "$shot" 2>/dev/null && "$title_check" "$shot" "$data" >"$work/check.txt"; then
+      shown=yes
+    elif (( $(date +%s) >= deadline )); then
+      cat "$work/check.txt" 2>/dev/null || true
+      fail "$name: the window does not show the title picture"
+    else
+      sleep 0.2
+    fi
+  done
+  cat "$work/check.txt"
+  "$closer" "$window"
+  local closed_at status=0
+  closed_at=$(date +%s%N)
+  while kill -0 "$game_pid" 2>/dev/null; do
+    (( $(date +%s%N) - closed_at < close_limit_ms * 1000000 )) ||
+      fail "$name: still running ${close_limit_ms} ms after the close request"
+    sleep 0.01
+  done
+  wait "$game_pid" || status=$?
+  game_pid=""
+  [ "$status" = 0 ] || fail "$name: exit status $status after the close request"
+  echo "$name: showed the title and closed with status 0"
+}
+
+echo "== the unpacked game, through usr/games/vexmoor"
+play_and_close "$root/usr/games/vexmoor" "$root/usr/share/games/vexmoor" deb
+
+echo "== the tarball, unpacked under a path with spaces"
+spaced="$work/a folder/with spaces"
+mkdir -p "$spaced"
+tar -C "$spaced" -xzf "$tarball"
+folder="$spaced/vexmoor-$version-linux-$(uname -m)"
+[ -x "$folder/vexmoor" ] || fail "the tarball has no program vexmoor in $(basename "$folder")/"
+[ -s "$folder/README" ] || fail "the tarball has no README"
+[ "$(find "$folder" -type l | wc -l)" = 0 ] || fail "the tarball holds links, which may not survive a copy"
+play_and_close "$folder/vexmoor" "$folder" tarball
+
+echo "both packages as expected"
