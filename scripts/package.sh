@@ -30,6 +30,7 @@ build_release() {
   release_date=$(grep -o 'date="[0-9-]*"' "$build/packaging/linux/"*.metainfo.xml | head -n1 | tr -dc '0-9-')
   # Every file of a package carries the release's date, so the same source gives the same package.
   epoch=$(date -u -d "$release_date" +%s)
+  export SOURCE_DATE_EPOCH=$epoch
   mkdir -p "$dist"
 }
 
