@@ -95,7 +95,8 @@ EOF
 linux_tarball() {
   local root=$work/tarball-install
   install_release "$root"
-  local name=vexmoor-$version-linux-$(uname -m)
+  local name
+  name=vexmoor-$version-linux-$(uname -m)
   local folder=$work/tarball/$name
   mkdir -p "$folder"
   cp "$root/usr/lib/games/vexmoor/vexmoor" "$root/usr/share/games/vexmoor/"* "$folder/"

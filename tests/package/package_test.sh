@@ -3,14 +3,17 @@
 # unpacked into a scratch folder (nothing is installed on this machine), checked by lintian and
 # the desktop-entry and metainfo validators, and its game, started through its usr/games link from
 # an unrelated folder, shows the title picture and ends with status 0 on a close request; the
-# tarball's game does the same unpacked under a path with spaces.
-# Usage: package_test.sh SOURCE-DIR VERSION SNAP CLOSER TITLE-CHECK
+# tarball's game does the same unpacked under a path with spaces; and cmake --install lays out
+# the same tree under a prefix of its own.
+# Usage: package_test.sh SOURCE-DIR BUILD-DIR VERSION SNAP CLOSER TITLE-CHECK, where BUILD-DIR is
+# the build that cmake --install installs from.
 set -euo pipefail
 source_dir=$1
-version=$2
-snap=$3
-closer=$4
-title_check=$5
+build_dir=$2
+version=$3
+snap=$4
+closer=$5
+title_check=$6
 close_limit_ms=2000   # how long the game may take to end after the close request
 picture_limit_s=15    # how long the title picture may take to show, on a loaded machine
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexmoor-package-test-XXXXXX")
@@ -45,23 +48,36 @@ dpkg-deb -x "$deb" "$root"
 for library in libsdl2-2.0-0 libopenal1 libsndfile1 libgl1; do
   dpkg-deb -f "$deb" Depends | grep -q "\b$library\b" || fail "the package does not depend on $library"
 done
-[ -L "$root/usr/games/vexmoor" ] || fail "usr/games/vexmoor is not a link"
-[ "$(readlink -f "$root/usr/games/vexmoor")" = "$(readlink -f "$root/usr/lib/games/vexmoor/vexmoor")" ] ||
-  fail "usr/games/vexmoor does not lead to usr/lib/games/vexmoor/vexmoor"
-for file in title.gfx aliens.gfx theme.mp3 shoot.wav kill.wav spawn.wav thrust.wav bounce.wav; do
-  link=$root/usr/lib/games/vexmoor/$file
-  [ -L "$link" ] || fail "usr/lib/games/vexmoor/$file is not a link"
-  [ "$(readlink -f "$link")" = "$root/usr/share/games/vexmoor/$file" ] || fail "$file does not lead into usr/share/games"
-  [ -s "$root/usr/share/games/vexmoor/$file" ] || fail "usr/share/games/vexmoor/$file is missing or empty"
-done
-for side in 16 22 24 32 48 64 128 256; do
-  [ -s "$root/usr/share/icons/hicolor/${side}x$side/apps/vexmoor.png" ] || fail "no $side-pixel icon"
-done
-[ -s "$root/usr/share/icons/hicolor/scalable/apps/vexmoor.svg" ] || fail "no scalable icon"
+# The installed layout under a prefix: games/vexmoor a link to the program in lib/games/vexmoor,
+# each data file there a link into share/games/vexmoor, the icons at every size.
+check_layout() {
+  local prefix=$1 name=$2 file link side
+  [ -L "$prefix/games/vexmoor" ] || fail "$name: games/vexmoor is not a link"
+  [ "$(readlink -f "$prefix/games/vexmoor")" = "$(readlink -f "$prefix/lib/games/vexmoor/vexmoor")" ] ||
+    fail "$name: games/vexmoor does not lead to lib/games/vexmoor/vexmoor"
+  [ -x "$prefix/lib/games/vexmoor/vexmoor" ] || fail "$name: no program in lib/games/vexmoor"
+  for file in title.gfx aliens.gfx theme.mp3 shoot.wav kill.wav spawn.wav thrust.wav bounce.wav; do
+    link=$prefix/lib/games/vexmoor/$file
+    [ -L "$link" ] || fail "$name: lib/games/vexmoor/$file is not a link"
+    [ "$(readlink -f "$link")" = "$(readlink -f "$prefix/share/games/vexmoor/$file")" ] ||
+      fail "$name: $file does not lead into share/games/vexmoor"
+    [ -s "$prefix/share/games/vexmoor/$file" ] || fail "$name: share/games/vexmoor/$file is missing or empty"
+  done
+  for side in 16 22 24 32 48 64 128 256; do
+    [ -s "$prefix/share/icons/hicolor/${side}x$side/apps/vexmoor.png" ] || fail "$name: no $side-pixel icon"
+  done
+  [ -s "$prefix/share/icons/hicolor/scalable/apps/vexmoor.svg" ] || fail "$name: no scalable icon"
+}
+check_layout "$root/usr" deb
 [ -s "$root/usr/share/man/man6/vexmoor.6.gz" ] || fail "no manual page"
 [ -s "$root/usr/share/doc/vexmoor/copyright" ] || fail "no copyright file"
 zcat "$root/usr/share/man/man6/vexmoor.6.gz" | grep -q "^\.TH VEXMOOR 6 .*\"Vexmoor $version\"" ||
   fail "the manual page is not in section 6 or does not name version $version"
+
+echo "== cmake --install into a prefix of its own"
+prefix="$work/a prefix"
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
+check_layout "$prefix" "cmake --install"
 
 echo "== desktop entry and metainfo"
 desktop=("$root"/usr/share/applications/*.desktop)
