@@ -143,10 +143,19 @@ int LocalSecondsOfDay(std::time_t when) {
   return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
 }
 
+// The bracket reads the clock the game reads. std::time() follows a coarser clock that lags it
+// by up to a few milliseconds, so just past the turn of a second it still gives the second
+// before, and the game's time of day would seem to lie beyond the bracket.
+std::time_t RealtimeSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec;
+}
+
 TEST(SystemTest, TheTimeOfDayIsLocalSecondsSinceMidnightWithTheFraction) {
-  const int before = LocalSecondsOfDay(std::time(nullptr));
+  const int before = LocalSecondsOfDay(RealtimeSeconds());
   const double now = os::TimeOfDay();
-  const int after = LocalSecondsOfDay(std::time(nullptr));
+  const int after = LocalSecondsOfDay(RealtimeSeconds());
   ASSERT_GE(now, 0.0);
   ASSERT_LT(now, 86400.0);
   if (after >= before) {  // no midnight in between
