@@ -182,7 +182,7 @@ std::string ScreenDrivers() {
   if (asked) {
     std::fprintf(stderr, "%s (SDL_VIDEODRIVER=%s opens none)\n", NoDisplayMessage, asked);
   } else if (display && *display) {
-    std::fprintf(stderr, "%s (none answers at DISPLAY=%s)\n", NoDisplayMessage, display);
+    std::fprintf(stderr, "%s (cannot connect to DISPLAY=%s)\n", NoDisplayMessage, display);
   } else {
     std::fprintf(stderr, "%s (DISPLAY is not set)\n", NoDisplayMessage);
   }

@@ -110,7 +110,7 @@ TEST_P(NoDisplay, OneLineStatusOneAtOnceAndNothingLeft) {
   ExpectAQuickRefusal(timed, {});
   const std::vector<std::string> lines = Lines(timed.End.Errors);
   if (!lines.empty()) {
-    EXPECT_NE(lines[0].find(c.DeadDisplayNumber ? "none answers at DISPLAY=:" : "DISPLAY is not set"),
+    EXPECT_NE(lines[0].find(c.DeadDisplayNumber ? "cannot connect to DISPLAY=:" : "DISPLAY is not set"),
               std::string::npos)
         << lines[0];
   }
