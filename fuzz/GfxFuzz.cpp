@@ -1,5 +1,6 @@
 // libFuzzer target for the GFX reader: any bytes at all, read as a file, must neither crash nor
-// leak, and a file that is accepted must come back as exactly what it holds.
+// leak; a file is accepted exactly when its header is good and its picture within the bound,
+// and comes back as exactly what it holds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,30 @@
 namespace {
 
 constexpr int Untouched = -12345;  // a width no file can give
+
+// The reader is given a bound on the pixel area, a 512 x 512 picture's: without one, every
+// input declaring a large picture costs gigabytes of zeroed memory, which the sanitizers make
+// slow, and the fuzzer tries a few dozen inputs a second instead of thousands.
+constexpr std::uint64_t LargestPixelBytes = mGL::GfxPixelBytes(512, 512);
+
+// The header as the format defines it, worked out here and not by the reader under test.
+struct Declared {
+  bool Good;
+  int Width;
+  int Height;
+};
+
+Declared HeaderOf(const std::uint8_t* data, std::size_t size) {
+  if (size < mGL::GfxHeaderBytes || std::memcmp(data, mGL::GfxMagic, sizeof mGL::GfxMagic) != 0) {
+    return {false, 0, 0};
+  }
+  const auto side = [data](int at) {
+    return static_cast<int>(static_cast<std::int16_t>(static_cast<std::uint16_t>(data[at] | (data[at + 1] << 8))));
+  };
+  const int width = side(4);
+  const int height = side(6);
+  return {width >= 1 && height >= 1, width, height};
+}
 
 void Check(bool holds) {
   if (!holds) std::abort();
@@ -29,22 +54,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) std::fgetc(file);
 
   mGL::GfxImage image{Untouched, Untouched, {}, {}};
-  const bool read = mGL::ReadGfx(file, image);
+  const bool read = mGL::ReadGfx(file, image, LargestPixelBytes);
   std::fclose(file);
 
+  const Declared header = HeaderOf(data, size);
+  Check(read == (header.Good && mGL::GfxPixelBytes(header.Width, header.Height) <= LargestPixelBytes));
   if (!read) {
     Check(image.Width == Untouched && image.Height == Untouched && image.Pixels.empty());
     return 0;
   }
-  Check(size >= mGL::GfxHeaderBytes);
-  Check(std::memcmp(data, mGL::GfxMagic, sizeof mGL::GfxMagic) == 0);
-  Check(image.Width >= 1 && image.Width <= mGL::GfxMaxSide);
-  Check(image.Height >= 1 && image.Height <= mGL::GfxMaxSide);
+  Check(image.Width == header.Width && image.Height == header.Height);
   Check(image.Pixels.size() == mGL::GfxPixelBytes(image.Width, image.Height));
   Check(image.Pixels.data() == image.Storage.get());
 
-  // What the file holds comes through unchanged; what it lacks is zero. The far end is looked
-  // at, not all of it: a short file may declare four gigabytes.
+  // What the file holds comes through unchanged; what it lacks is zero, looked at where it
+  // starts and at the far end.
   const std::size_t given = size - mGL::GfxHeaderBytes;
   const std::size_t copied = given < image.Pixels.size() ? given : image.Pixels.size();
   Check(std::memcmp(image.Pixels.data(), data + mGL::GfxHeaderBytes, copied) == 0);

@@ -8,16 +8,18 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/vexmoor-fuzz-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/corpus"
 
-# Seeds: a whole 2 x 1 picture, one cut short, one with trailing bytes, the largest header.
+# Seeds: a whole 2 x 1 picture, one cut short, one with trailing bytes, the largest picture the
+# target reads (512 x 512) and the largest header of all, which it refuses.
 printf 'gx32\002\000\001\000\001\002\003\004\005\006\007\010' >"$work/corpus/whole"
 printf 'gx32\002\000\002\000\001\002\003' >"$work/corpus/short"
 printf 'gx32\001\000\001\000\377\377\377\377trailing' >"$work/corpus/trailing"
+printf 'gx32\000\002\000\002\377' >"$work/corpus/bound"
 printf 'gx32\377\177\377\177' >"$work/corpus/largest"
 
-# A file may rightly ask for 4 x 32767 x 32767 bytes; the buffer is calloc'd and mostly never
-# touched, so the limit on a single allocation is raised to that and the memory limit kept.
+# The target reads with a bound of 1 MiB on the pixel area, so any single allocation past a few
+# megabytes is a finding.
 export ASAN_OPTIONS="detect_leaks=1:${ASAN_OPTIONS:-}"
-"$fuzzer" -max_total_time="$seconds" -detect_leaks=1 -malloc_limit_mb=4096 -rss_limit_mb=3072 \
+"$fuzzer" -max_total_time="$seconds" -detect_leaks=1 -malloc_limit_mb=8 -rss_limit_mb=2048 \
   -artifact_prefix="$work/" -print_final_stats=1 "$work/corpus" 2>"$work/log" || {
   tail -n 60 "$work/log"
   for crash in "$work"/crash-* "$work"/leak-* "$work"/oom-* "$work"/timeout-*; do

@@ -17,18 +17,29 @@ int ReadSide(const std::uint8_t* bytes) {
 
 }  // namespace
 
-bool ReadGfx(std::FILE* file, GfxImage& image) {
+bool ReadGfxHeader(const std::uint8_t (&header)[GfxHeaderBytes], int& width, int& height) {
+  if (std::memcmp(header, GfxMagic, sizeof GfxMagic) != 0) return false;
+  const int w = ReadSide(header + sizeof GfxMagic);
+  const int h = ReadSide(header + sizeof GfxMagic + SideBytes);
+  if (w < 1 || h < 1) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+bool ReadGfx(std::FILE* file, GfxImage& image, std::uint64_t largestPixelBytes) {
+  // The magic first, on its own: a file shorter than the header but with a wrong magic is
+  // refused for the magic.
   std::uint8_t header[GfxHeaderBytes];
   if (std::fread(header, 1, sizeof GfxMagic, file) != sizeof GfxMagic) return false;
   if (std::memcmp(header, GfxMagic, sizeof GfxMagic) != 0) return false;
   if (std::fread(header + sizeof GfxMagic, 1, 2 * SideBytes, file) != 2 * SideBytes) return false;
-
-  const int width = ReadSide(header + sizeof GfxMagic);
-  const int height = ReadSide(header + sizeof GfxMagic + SideBytes);
-  if (width < 1 || height < 1) return false;
+  int width = 0;
+  int height = 0;
+  if (!ReadGfxHeader(header, width, height)) return false;
 
   const std::uint64_t bytes = GfxPixelBytes(width, height);
-  if (bytes > std::numeric_limits<std::size_t>::max()) return false;
+  if (bytes > largestPixelBytes || bytes > std::numeric_limits<std::size_t>::max()) return false;
   GfxBuffer buffer(static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(bytes), 1)));
   if (!buffer) return false;
 

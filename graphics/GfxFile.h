@@ -37,13 +37,21 @@ constexpr std::uint64_t GfxPixelBytes(int width, int height) {
          static_cast<std::uint64_t>(height);
 }
 
+// The largest pixel area a file can declare: 4 x 32767 x 32767 bytes.
+constexpr std::uint64_t GfxLargestPixelBytes = GfxPixelBytes(GfxMaxSide, GfxMaxSide);
+
+// The width and height that a file's first GfxHeaderBytes bytes declare; false for a wrong
+// magic or a width or height below 1.
+bool ReadGfxHeader(const std::uint8_t (&header)[GfxHeaderBytes], int& width, int& height);
+
 // Reads the file at path. False, with image untouched, for a missing file, a wrong magic,
 // a width or height below 1, or a pixel buffer that cannot be had. A pixel area cut short
 // leaves the missing bytes 0 (transparent black); bytes past the pixel area are ignored.
 bool ReadGfx(const std::string& path, GfxImage& image);
 
 // The same from a stream already open for reading, from its current position; the caller
-// closes it.
-bool ReadGfx(std::FILE* file, GfxImage& image);
+// closes it. A picture whose pixel area would take more than largestPixelBytes is refused
+// before anything is allocated; the game reads with no bound below what a file can declare.
+bool ReadGfx(std::FILE* file, GfxImage& image, std::uint64_t largestPixelBytes = GfxLargestPixelBytes);
 
 }  // namespace mGL

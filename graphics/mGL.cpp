@@ -83,8 +83,12 @@ void DrawQuad(int x, int y, int w, int h, float u, float v, float du, float dv) 
 void LoadTexture(const std::string& path, int slot, int filter) {
   if (slot < 0 || slot >= TextureSlots) return;
   if (!os::FileExists(path)) return;
+  std::FILE* file = os::OpenDataFile(path);
+  if (!file) return;
   GfxImage image{};
-  if (!ReadGfx(path, image)) return;
+  const bool read = ReadGfx(file, image);
+  std::fclose(file);
+  if (!read) return;
 
   GLuint name = 0;
   glGenTextures(1, &name);

@@ -16,7 +16,8 @@ using HGLRC = GLRenderContext*;  // a GL rendering context
 // width x height pixels, the caption and an 18 x 18 icon of 24-bit RGB pixels (rows top
 // first), and shows it. Returns at once. The window gets the nearest GL pixel format the
 // display has to the game's request; with none at all it opens without GL. Ends the program
-// with a message when there is no display.
+// with one line on standard error when there is no display to show it on: a driver that puts
+// no window on a screen counts as none, unless SDL_VIDEODRIVER names it.
 void ShowGameWindow(int width, int height, const char* caption, const std::uint8_t* iconRgb,
                     int iconWidth, int iconHeight);
 
@@ -32,11 +33,14 @@ void SetWindowCaption(const char* text);
 
 // Called by Main at start-up and at the end of every loop pass: takes every waiting event
 // and hands it to the matching fViewport handler; returns when none is left. A close request
-// runs Form_Unload and then destroys the window. The key releases SDL makes up when the
+// runs Form_Unload and then destroys the window; a size change puts the window back to its
+// size before Form_Resize. The key releases SDL makes up when the
 // window loses the focus are not passed on: the window never saw those keys let go.
 void ProcessMessages();
 
-// Called by Main at the start of every drawing pass: shows the frame drawn last.
+// Called by Main at the start of every drawing pass: shows the frame drawn last. A window that
+// something else has resized is put back to its own size, and the frame drawn at the other
+// size is dropped.
 bool SwapBuffers(HDC hdc);
 
 // The pixel-format request and description, laid out as the 40-byte Windows record.

@@ -1,8 +1,10 @@
 // Stand-ins for the operating-system calls the game makes: the clock, sleeping, its own folder,
-// the time of day and the existence of a file. Implemented over SDL2 and the C library.
+// the time of day, the existence of a file and the opening of a data file. Implemented over
+// SDL2 and the C library.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace os {
@@ -20,6 +22,10 @@ std::string ExecutableFolder();
 
 // Called by LoadTexture before it opens a file.
 bool FileExists(const std::string& path);
+
+// Called by LoadTexture after FileExists: opens a data file to read, never blocking; null
+// when it is missing or is not a regular file (a folder, a named pipe, a device).
+std::FILE* OpenDataFile(const std::string& path);
 
 // Called by DrawGame for each alien: seconds since local midnight, with the fraction.
 double TimeOfDay();

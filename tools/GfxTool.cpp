@@ -3,6 +3,7 @@
 //   vexmoor-gfx INPUT.png OUTPUT.gfx
 //   vexmoor-gfx INPUT.gfx OUTPUT.png
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,6 +19,16 @@ namespace {
 constexpr int ExitBadInput = 1;
 constexpr int ExitUsage = 2;
 constexpr unsigned char PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// stb's PNG writer counts in int: the filtered rows ((4 x width + 1) x height bytes) and their
+// compressed form, which may come to 9/8 of them in a buffer that doubles as it grows. Up to
+// 2^29 bytes of rows (a square of about 11585 pixels a side) that all stays below 2^31.
+constexpr std::uint64_t PngLargestRowBytes = std::uint64_t{1} << 29;
+
+std::uint64_t PngRowBytes(int width, int height) {
+  return (std::uint64_t{mGL::GfxBytesPerPixel} * static_cast<std::uint64_t>(width) + 1) *
+         static_cast<std::uint64_t>(height);
+}
 
 bool EndsWith(const std::string& text, const std::string& end) {
   if (text.size() < end.size()) return false;
@@ -68,6 +79,13 @@ int GfxToPng(const std::string& in, const std::string& out) {
   size_t got = 0;
   long length = 0;
   if (!Peek(in, start, got, length)) return Fail(in, std::strerror(errno));
+  // Judged on the header, before the pixels are read: such a picture takes gigabytes.
+  int width = 0, height = 0;
+  if (got == sizeof start && mGL::ReadGfxHeader(start, width, height) &&
+      PngRowBytes(width, height) > PngLargestRowBytes)
+    return Fail(in, std::to_string(width) + " x " + std::to_string(height) +
+                        " is too large for the PNG writer: (4 x width + 1) x height may be at most " +
+                        std::to_string(PngLargestRowBytes) + " bytes");
   mGL::GfxImage image{};
   if (!mGL::ReadGfx(in, image))
     return Fail(in, "not a GFX file: it needs the magic \"gx32\" and a width and height of at least 1");

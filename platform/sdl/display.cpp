@@ -18,6 +18,8 @@ struct DeviceContext {
   int Format;          // the rung of the format ladder the window was made with; 0: no GL
   bool FormatSet;      // SetPixelFormat has accepted Format
   bool Opened;         // the window has been shown; the context outlives a closed window
+  int Width;           // the client area the window was made with and is kept at, pixels
+  int Height;
 };
 
 namespace {
@@ -93,7 +95,17 @@ constexpr int VirtualKeyF13 = 124;
 constexpr int NoKey = -1;
 constexpr int FocusLookahead = 64;  // events looked at past a key release; more than keys held
 
-DeviceContext GameDC{nullptr, 0, false, false};
+// Drivers that show nothing on any screen. SDL falls back to them when it reaches no display,
+// and the game would then run on unseen with no way to close it; they serve only when
+// SDL_VIDEODRIVER asks for one by name.
+constexpr const char* WindowlessDrivers[] = {"offscreen", "dummy", "evdev"};
+constexpr const char* WaylandDriver = "wayland";
+constexpr const char* NoDisplayMessage = "Vexmoor: there is no display to open the window on";
+
+DeviceContext GameDC{nullptr, 0, false, false, 0, 0};
+SDL_Window* SpareWindow = nullptr;  // see SizeBuffersAfresh
+bool FrameAtAnotherSize = false;  // the window was resized since the last swap: the frame may
+                                  // have been drawn at that size
 std::string Caption;  // the text the window system has now
 
 int VirtualKeyOf(SDL_Keycode key) {
@@ -134,6 +146,65 @@ int ButtonBitsOf(Uint32 state) {
   return bits;
 }
 
+bool IsWindowless(const char* driver) {
+  for (const char* windowless : WindowlessDrivers) {
+    if (SDL_strcasecmp(driver, windowless) == 0) return true;
+  }
+  return false;
+}
+
+bool IsAbsolutePath(const char* path) { return path && path[0] == '/'; }
+
+// Wayland's client library finds a compositor only through XDG_RUNTIME_DIR, unless
+// WAYLAND_DISPLAY names its socket by full path; without either a try can only fail, and the
+// library says so on standard error before SDL moves on.
+bool WaylandCanBeReached() {
+  return IsAbsolutePath(SDL_getenv("WAYLAND_DISPLAY")) || IsAbsolutePath(SDL_getenv("XDG_RUNTIME_DIR"));
+}
+
+// The drivers SDL has that put a window on a screen, in SDL's own order of preference, as the
+// list its driver hint takes.
+std::string ScreenDrivers() {
+  std::string list;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* driver = SDL_GetVideoDriver(i);
+    if (!driver || IsWindowless(driver)) continue;
+    if (SDL_strcasecmp(driver, WaylandDriver) == 0 && !WaylandCanBeReached()) continue;
+    if (!list.empty()) list += ',';
+    list += driver;
+  }
+  return list;
+}
+
+// Said once, before anything else has started: no window, no sound, nothing left running.
+[[noreturn]] void NoDisplay(const char* asked) {
+  const char* display = SDL_getenv("DISPLAY");
+  if (asked) {
+    std::fprintf(stderr, "%s (SDL_VIDEODRIVER=%s opens none)\n", NoDisplayMessage, asked);
+  } else if (display && *display) {
+    std::fprintf(stderr, "%s (cannot connect to DISPLAY=%s)\n", NoDisplayMessage, display);
+  } else {
+    std::fprintf(stderr, "%s (DISPLAY is not set)\n", NoDisplayMessage);
+  }
+  SDL_Quit();
+  std::exit(EXIT_FAILURE);
+}
+
+// Starts SDL's video on a driver that shows the window to someone; ends the program when none
+// can. SDL reports every X event before it handles it, which is how a key release the player
+// made is told from those SDL makes up when the focus goes (see ReleasedByFocusLoss).
+void StartVideo() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (asked && !*asked) asked = nullptr;
+  if (!asked) {
+    const std::string drivers = ScreenDrivers();
+    if (drivers.empty()) NoDisplay(nullptr);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) NoDisplay(asked);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
 void UseFormatRung(const FormatRung& rung) {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, rung.ColourBits);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, rung.ColourBits);
@@ -150,17 +221,47 @@ void CloseGameWindow() {
   fViewport::Form_Unload();
   SDL_DestroyWindow(GameDC.Window);
   GameDC.Window = nullptr;
+  if (SpareWindow) SDL_DestroyWindow(SpareWindow);
+  SpareWindow = nullptr;
 }
 
 bool IsGameWindow(Uint32 windowId) {
   return GameDC.Window && windowId == SDL_GetWindowID(GameDC.Window);
 }
 
+// The window never changes its own size. Without a window manager anything can resize it, and
+// a frame as large as a resize may ask for is more than the GL's swap can hand the X server;
+// so the window goes back to its size, and the viewport rule runs as for any resize.
+bool KeepWindowSize() {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(GameDC.Window, &width, &height);
+  if (width == GameDC.Width && height == GameDC.Height) return false;
+  SDL_SetWindowSize(GameDC.Window, GameDC.Width, GameDC.Height);
+  FrameAtAnotherSize = true;
+  return true;
+}
+
+// The software GL sizes its buffers to the window only when it first draws after a swap, or
+// after its context has been bound to another window. A hidden window of the same pixel
+// format, made the first time it is needed, serves as that other window.
+void SizeBuffersAfresh(SDL_Window* window) {
+  SDL_GLContext context = SDL_GL_GetCurrentContext();
+  if (!context || SDL_GL_GetCurrentWindow() != window) return;
+  if (!SpareWindow) SpareWindow = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!SpareWindow) return;
+  SDL_GL_MakeCurrent(SpareWindow, context);
+  SDL_GL_MakeCurrent(window, context);
+}
+
 void HandleWindowEvent(const SDL_WindowEvent& event) {
   if (!IsGameWindow(event.windowID)) return;
   switch (event.event) {
-    case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      KeepWindowSize();
+      fViewport::Form_Resize();
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_RESTORED:
@@ -176,7 +277,10 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
 
 // SDL answers a lost keyboard focus by releasing every held key just before it reports the
 // loss. Those releases are SDL's, not the player's: the window never saw the key let go, so
-// the game keeps it held until it is pressed and released again with the focus back.
+// the game keeps it held until it is pressed and released again with the focus back. SDL
+// makes them up while it handles the one X event of the focus change, so they follow each
+// other with nothing between them and the loss; a release the player made came with an X
+// event of its own, whose report (SDL_SYSWMEVENT) stands between it and what follows.
 bool ReleasedByFocusLoss(const SDL_Event& event) {
   if (event.type != SDL_KEYUP) return false;
   SDL_Event next[FocusLookahead];
@@ -240,11 +344,7 @@ void HandleEvent(const SDL_Event& event) {
 void ShowGameWindow(int width, int height, const char* caption, const std::uint8_t* iconRgb,
                     int iconWidth, int iconHeight) {
   if (GameDC.Opened) return;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    // Without a display there is no game; staying alive without a window would help no one.
-    std::fprintf(stderr, "Vexmoor: cannot open a window: %s\n", SDL_GetError());
-    std::exit(EXIT_FAILURE);
-  }
+  StartVideo();
   const Uint32 hidden = SDL_WINDOW_HIDDEN;
   int rungNumber = 0;
   for (const FormatRung& rung : FormatLadder) {
@@ -268,6 +368,8 @@ void ShowGameWindow(int width, int height, const char* caption, const std::uint8
     std::exit(EXIT_FAILURE);
   }
   GameDC.Opened = true;
+  GameDC.Width = width;
+  GameDC.Height = height;
   Caption = caption;
   if (iconRgb) {
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -302,8 +404,18 @@ void ProcessMessages() {
   }
 }
 
+// A frame that may have been drawn while the window had another size is dropped rather than
+// shown: the GL drew it at that size, which may be far more than a swap can send. The window
+// has its size back by then, and the next frame is drawn at it.
 bool SwapBuffers(HDC hdc) {
   if (!hdc || !hdc->Window || hdc->Format == 0) return false;
+  SDL_PumpEvents();
+  KeepWindowSize();
+  if (FrameAtAnotherSize) {
+    FrameAtAnotherSize = false;
+    SizeBuffersAfresh(hdc->Window);
+    return false;
+  }
   SDL_GL_SwapWindow(hdc->Window);
   return true;
 }

@@ -2,6 +2,8 @@
 // refusal, with no output left behind, for anything it cannot convert.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -119,6 +121,38 @@ TEST(GfxTool, RefusesBadInputWithAMessage) {
   }
   // The whole of that file, by contrast, converts.
   EXPECT_EQ(tScratch::RunTool(VEXMOOR_GFX_TOOL, {file("whole.gfx", whole), folder.Path + "/whole.png"}, folder).Status, 0);
+}
+
+// A whole file of that size is gigabytes: a sparse one holds the header and reads as zeros.
+std::string SparseGfx(const tScratch::Folder& folder, const std::string& name, int width, int height) {
+  const std::string path = folder.Path + "/" + name;
+  tScratch::WriteBytes(path, {'g', 'x', '3', '2', static_cast<std::uint8_t>(width & 0xFF),
+                              static_cast<std::uint8_t>(width >> 8), static_cast<std::uint8_t>(height & 0xFF),
+                              static_cast<std::uint8_t>(height >> 8)});
+  std::filesystem::resize_file(path, 8 + mGL::GfxPixelBytes(width, height));
+  return path;
+}
+
+// stb's PNG writer counts its sizes in int; a picture past what it can take is refused at once,
+// from its header, saying why, and no PNG is left behind.
+TEST(GfxTool, RefusesAPictureTooLargeForThePngWriterAndSaysSo) {
+  tScratch::Folder folder;
+  struct Case {
+    int Width;
+    int Height;
+  };
+  // 32767 x 16385 is the first height of that width whose rows pass 2^31 bytes; 11586 a side is
+  // just past the writer's bound.
+  for (const Case& c : {Case{32767, 16385}, Case{11586, 11586}, Case{32767, 32767}}) {
+    const std::string size = std::to_string(c.Width) + " x " + std::to_string(c.Height);
+    SCOPED_TRACE(size);
+    const std::string in = SparseGfx(folder, "large.gfx", c.Width, c.Height);
+    const std::string out = folder.Path + "/large.png";
+    const tScratch::Run run = tScratch::RunTool(VEXMOOR_GFX_TOOL, {in, out}, folder);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Errors.find(size + " is too large for the PNG writer"), std::string::npos) << run.Errors;
+    EXPECT_FALSE(tScratch::Exists(out));
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The real game in a hostile environment: each data file missing in turn, each replaced by
-// garbage in turn, all of them missing, and no working sound device. Every case must start,
-// show its title view, play, and end with status 0 on a close request: a missing or broken file
-// only leaves its picture or sound out, and nothing is said about it.
+// garbage in turn, either picture replaced by a named pipe, all of them missing, and no working
+// sound device. Every case must start, show its title view, play, and end with status 0 on a
+// close request: a missing or broken file only leaves its picture or sound out, and nothing is
+// said about it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -41,6 +43,12 @@ void Remove(const std::string& folder, const std::string& file) {
   std::filesystem::remove(folder + "/" + file);
 }
 
+// A named pipe in the file's place, with no writer: opening it to read would wait for ever.
+void Pipe(const std::string& folder, const std::string& file) {
+  Remove(folder, file);
+  ASSERT_EQ(mkfifo((folder + "/" + file).c_str(), 0600), 0);
+}
+
 // Random bytes from a fixed seed, so that a failure can be repeated.
 void Garble(const std::string& folder, const std::string& file, unsigned seed) {
   std::mt19937 random(seed);
@@ -68,6 +76,10 @@ std::vector<Fault> Faults() {
     faults.push_back({"Garbage_" + file,
                       [file, i](const std::string& f) { Garble(f, file, static_cast<unsigned>(i + 1)); },
                       title, decoder});
+  }
+  for (const std::string file : {"title.gfx", "aliens.gfx"}) {
+    const TitleView title = file == "title.gfx" ? TitleView::White : TitleView::Picture;
+    faults.push_back({"Pipe_" + file, [file](const std::string& f) { Pipe(f, file); }, title, {}});
   }
   faults.push_back({"AllMissing",
                     [](const std::string& f) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -56,8 +57,8 @@ std::string WaveWriterConfig(const std::string& folder) {
   return path;
 }
 
-GameRun Start(const std::string& folder,
-              const std::vector<std::pair<std::string, std::string>>& environment) {
+GameRun Start(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& environment,
+              const std::vector<std::string>& removed) {
   GameRun run;
   run.Folder = folder;
   run.ErrorPath = folder + "/stderr.txt";
@@ -65,6 +66,7 @@ GameRun Start(const std::string& folder,
   run.Pid = fork();
   if (run.Pid == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    setpgid(0, 0);
     // Mesa's shader cache is one folder shared by every process of the user: each run gets
     // its own, so that runs side by side never meet in it.
     setenv("MESA_SHADER_CACHE_DIR", (folder + "/shader-cache").c_str(), 1);
@@ -73,6 +75,7 @@ GameRun Start(const std::string& folder,
     // The cache's writer thread, still busy at exit, now and then crashes the leak check.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
 #endif
+    for (const std::string& name : removed) unsetenv(name.c_str());
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     const int errors = open(run.ErrorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int nothing = open("/dev/null", O_RDWR);
@@ -184,6 +187,8 @@ Ending WaitForEnd(const GameRun& run, Seconds limit) {
   ending.Errors = ReadFile(run.ErrorPath);
   return ending;
 }
+
+bool AnythingLeftOf(const GameRun& run) { return kill(-run.Pid, 0) == 0 || errno != ESRCH; }
 
 Screenshot Grab(const GameRun& run) {
   static int taken = 0;

@@ -41,9 +41,11 @@ struct GameRun {
   unsigned long GameWindow = 0;  // its X window, once WaitForWindow has found it
 };
 
-// Starts folder/vexmoor with these variables added to the test's environment. It ends with the
-// test process, should that die first.
-GameRun Start(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& environment);
+// Starts folder/vexmoor with the test's environment less the variables named in removed, plus
+// those of environment, in a process group of its own (its id is the game's). It ends with
+// the test process, should that die first.
+GameRun Start(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& environment,
+              const std::vector<std::string>& removed = {});
 
 // Waits until the game has a window on screen; false when none shows within the time.
 bool WaitForWindow(GameRun& run, Seconds limit);
@@ -78,6 +80,9 @@ struct Ending {
 
 // Waits for the game to end; a game still running when the time is up is killed.
 Ending WaitForEnd(const GameRun& run, Seconds limit);
+
+// Whether any process is left in the game's process group once the game itself has ended.
+bool AnythingLeftOf(const GameRun& run);
 
 // The picture the window shows now, taken with the game's screenshot tool.
 Screenshot Grab(const GameRun& run);

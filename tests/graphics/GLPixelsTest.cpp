@@ -203,20 +203,41 @@ TEST_F(Pixels, LayersStackShipParticlesBulletsAliens) {
   EXPECT_EQ(AtField(frame, -150.5, -150.5 - 4), CellColour(0, 0));
 }
 
-// The quad from (84, -66) to (116, -34): 84.5 and -66.5 both round to the even neighbour.
-TEST_F(Pixels, AlienIsA32By32QuadAtItsRoundedPosition) {
+struct PlaceCase {
+  float X;   // the alien's centre
+  float Y;
+  int Left;  // the quad's corner: the centre less 16, an exact half rounded to the even neighbour
+  int Top;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* out) { *out << "alien at " << c.X << ", " << c.Y; }
+
+class AlienPlace : public Pixels, public testing::WithParamInterface<PlaceCase> {};
+
+// A 32 x 32 quad whose top-left pixel is (Left, Top), the top half of its cell opaque and the
+// bottom half blended, nothing drawn a pixel outside it.
+TEST_P(AlienPlace, IsA32By32QuadAtItsRoundedPosition) {
+  const PlaceCase& c = GetParam();
   mUnit::AlienCount = 1;
-  mUnit::Aliens[1] = {3, 100.5f, -50.5f, 650};
+  mUnit::Aliens[1] = {3, c.X, c.Y, 650};
   const auto frame = Game();
   const Rgb top = CellColour(0, 3);
-  EXPECT_EQ(AtField(frame, 84.5, -65.5), top);
-  EXPECT_EQ(AtField(frame, 115.5, -65.5), top);
-  EXPECT_EQ(AtField(frame, 83.5, -65.5), Black);
-  EXPECT_EQ(AtField(frame, 116.5, -65.5), Black);
-  EXPECT_EQ(AtField(frame, 100.5, -66.5), Black);
-  EXPECT_PRED3(Near, AtField(frame, 84.5, -34.5), Blended(top, HalfAlpha), 1);
-  EXPECT_EQ(AtField(frame, 84.5, -33.5), Black);
+  const double left = c.Left + 0.5, high = c.Top + 0.5;  // centres of the corner pixel
+  EXPECT_EQ(AtField(frame, left, high), top);
+  EXPECT_EQ(AtField(frame, left + 31, high), top);
+  EXPECT_EQ(AtField(frame, left - 1, high), Black);
+  EXPECT_EQ(AtField(frame, left + 32, high), Black);
+  EXPECT_EQ(AtField(frame, left + 16, high - 1), Black);
+  EXPECT_PRED3(Near, AtField(frame, left, high + 31), Blended(top, HalfAlpha), 1);
+  EXPECT_EQ(AtField(frame, left, high + 32), Black);
 }
+
+// Each half is chosen where some other rounding parts from halves to even: 84.5 and -66.5
+// (away from zero, or down), 85.5 and -65.5 (toward zero), -115.5 and 33.5 (toward zero),
+// -116.5 and 34.5 (away from zero, or down).
+INSTANTIATE_TEST_SUITE_P(Halves, AlienPlace,
+                         testing::Values(PlaceCase{100.5f, -50.5f, 84, -66}, PlaceCase{101.5f, -49.5f, 86, -66},
+                                         PlaceCase{-99.5f, 49.5f, -116, 34}, PlaceCase{-100.5f, 50.5f, -116, 34}));
 
 struct CellCase {
   int Kind;

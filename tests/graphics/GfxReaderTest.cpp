@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -136,6 +137,27 @@ TEST(GfxReader, LargestSizeIsCountedIn64Bits) {
   EXPECT_EQ(image.Pixels[3], 4);
   EXPECT_EQ(image.Pixels[4], 0);
   EXPECT_EQ(image.Pixels[image.Pixels.size() - 1], 0);
+}
+
+// A bound on the pixel area, as the fuzzer gives one: a picture past it is refused before
+// anything is allocated, one right at it is read as ever.
+TEST(GfxReader, ABoundOnThePixelAreaRefusesOnlyWhatIsPastIt) {
+  const std::string path = WriteScratch("bounded.gfx", GoodFile);
+  struct Case {
+    std::uint64_t Bound;
+    bool Read;
+  };
+  for (const Case& c : {Case{31, false}, Case{32, true}, Case{mGL::GfxLargestPixelBytes, true}}) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    mGL::GfxImage image{};
+    EXPECT_EQ(mGL::ReadGfx(file, image, c.Bound), c.Read) << "bound " << c.Bound;
+    std::fclose(file);
+    EXPECT_EQ(image.Width, c.Read ? 4 : 0) << "bound " << c.Bound;
+    if (c.Read) {
+      EXPECT_EQ(Bytes(image.Pixels.begin(), image.Pixels.end()), GoodPixels);
+    }
+  }
 }
 
 // The sanitizers reserve far more address space than the limit below and treat a failed

@@ -15,6 +15,7 @@ std::uint32_t GetTickCount() { return 0; }
 void Sleep(std::uint32_t) {}
 std::string ExecutableFolder() { return "./"; }
 bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+std::FILE* OpenDataFile(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
 double TimeOfDay() { return scripted::TimeOfDay; }
 
 }  // namespace os

@@ -167,6 +167,26 @@ TEST_F(SdlEventsTest, AKeyReleasedWhileAnotherWindowHasTheFocusStaysHeld) {
   EXPECT_TRUE(PumpUntil([] { return !mInput::Keys[37]; }));
 }
 
+// The player lets Left go and the focus goes at once, with no message processing between the
+// two: that release is the player's and counts; Up, still held when the focus went, stays held.
+TEST_F(SdlEventsTest, AReleaseOfThePlayersJustBeforeAFocusLossCounts) {
+  xwindow::Connection x;
+  ASSERT_NE(x.display, nullptr);
+  const Window other = XCreateSimpleWindow(x.display, DefaultRootWindow(x.display), 0, 0, 50, 50, 0, 0, 0);
+  XMapWindow(x.display, other);
+  XSync(x.display, False);
+  const std::string game = WindowArgument();
+
+  ASSERT_TRUE(standin::RunOnDisplay("xdotool windowfocus --sync " + game + " keydown Left keydown Up"));
+  ASSERT_TRUE(PumpUntil([] { return mInput::Keys[37] && mInput::Keys[38]; }));
+  ASSERT_TRUE(standin::RunOnDisplay("xdotool keyup Left windowfocus --sync " + std::to_string(other)));
+  ASSERT_TRUE(PumpUntil([] { return !os::testing::GameWindowHasFocus(); }));
+  EXPECT_FALSE(mInput::Keys[37]) << "the player's release was lost";
+  EXPECT_TRUE(mInput::Keys[38]) << "the focus went, Up was not released";
+  ASSERT_TRUE(standin::RunOnDisplay("xdotool keyup Up windowfocus --sync " + game));
+  ASSERT_TRUE(PumpUntil([] { return os::testing::GameWindowHasFocus(); }));
+}
+
 TEST_F(SdlEventsTest, AKeyWithNoVirtualCodeChangesNothing) {
   ASSERT_TRUE(os::testing::PushKey("AudioPlay", true, false));
   os::ProcessMessages();

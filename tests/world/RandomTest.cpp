@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -32,6 +34,32 @@ TEST(RandomTest, FixedStartRepeatsAndOtherSeedsDiffer) {
   mMath::SeedRandom();
   EXPECT_EQ(mMath::Rnd(), first[0]);
   EXPECT_NE(Draws(mMath::StartSeed + 1, 1000), first);
+}
+
+// The fixed start pinned: the first draws of every run, as multiples of 2^-24. A start one
+// draw behind or ahead would shift every game, and nothing else here would notice.
+constexpr std::uint32_t FirstDraws[] = {16656397, 2326174, 6581082, 15136046, 14667227, 4769690};
+
+std::vector<float> FirstDrawsAsFloats() {
+  std::vector<float> v;
+  for (std::uint32_t k : FirstDraws) v.push_back(static_cast<float>(k) / 16777216.0f);
+  return v;
+}
+
+TEST(RandomTest, TheFixedStartGivesItsFirstDraws) {
+  EXPECT_EQ(Draws(mMath::StartSeed, 6), FirstDrawsAsFloats());
+}
+
+// A program that has drawn nothing yet, and never called SeedRandom, starts there too. The
+// "threadsafe" style runs the check in a freshly started copy of this program.
+TEST(RandomDeathTest, AFreshProgramStartsAtTheFixedStart) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto drawAndExit = [] {
+    std::vector<float> v;
+    for (std::size_t i = 0; i < std::size(FirstDraws); ++i) v.push_back(mMath::Rnd());
+    std::_Exit(v == FirstDrawsAsFloats() ? 0 : 1);
+  };
+  EXPECT_EXIT(drawAndExit(), testing::ExitedWithCode(0), "");
 }
 
 // Equal bins of the values, and of pairs of successive values, within a loose chi-square bound:

@@ -29,6 +29,7 @@ std::uint32_t GetTickCount() {
 void Sleep(std::uint32_t milliseconds) { standin::Record("Sleep(" + std::to_string(milliseconds) + ")"); }
 std::string ExecutableFolder() { return standin::Folder; }
 bool FileExists(const std::string&) { return false; }
+std::FILE* OpenDataFile(const std::string&) { return nullptr; }
 double TimeOfDay() { return 0.0; }
 
 void ShowGameWindow(int width, int height, const char* caption, const std::uint8_t* iconRgb, int iconWidth,
