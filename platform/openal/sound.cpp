@@ -3,18 +3,19 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
-#include <climits>
 #include <cmath>
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <mutex>
-#include <string>
 #include <thread>
 
 #include "platform/sound_backend.h"
@@ -23,10 +24,10 @@ namespace snd {
 namespace backend {
 
 struct Decoder {
-  SNDFILE* File = nullptr;
+  int Descriptor = -1;      // the file, open for as long as the decoder is
+  SNDFILE* File = nullptr;  // libsndfile's decoder over it; made afresh where it cannot seek
   int Rate = 0;
   int Channels = 0;
-  std::string Path;  // reopened when the decoder cannot seek back
 };
 
 namespace {
@@ -76,28 +77,33 @@ struct FeederStopAtExit {
 
 // A WAV whose data chunk claims more bytes than the file holds has been cut short; libsndfile
 // would quietly play the part that is there.
-bool WavTruncated(const char* path) {
-  std::FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) return true;
-  std::fseek(f, 0, SEEK_END);
-  const long size = std::ftell(f);
-  std::fseek(f, 12, SEEK_SET);
-  bool truncated = false;
+bool WavTruncated(int descriptor, off_t size) {
+  off_t at = 12;
   unsigned char header[8];
-  while (std::fread(header, 1, 8, f) == 8) {
+  while (pread(descriptor, header, sizeof header, at) == static_cast<ssize_t>(sizeof header)) {
     const std::uint32_t length = header[4] | header[5] << 8 | header[6] << 16 |
                                  static_cast<std::uint32_t>(header[7]) << 24;
-    const long start = std::ftell(f);
+    at += 8;
     if (std::memcmp(header, "data", 4) == 0) {
       // 0 and all ones are what writers leave when they could not go back to fill it in.
-      truncated = length != 0 && length != 0xFFFFFFFFu &&
-                  static_cast<long long>(start) + length > size;
-      break;
+      return length != 0 && length != 0xFFFFFFFFu && at + static_cast<off_t>(length) > size;
     }
-    if (std::fseek(f, static_cast<long>(length + (length & 1)), SEEK_CUR) != 0) break;
+    at += static_cast<off_t>(length) + (length & 1);
   }
-  std::fclose(f);
-  return truncated;
+  return false;
+}
+
+// libsndfile's decoder over the file from its first byte, or null if it is no sound we play.
+SNDFILE* OpenFromStart(int descriptor, SF_INFO* sf) {
+  *sf = SF_INFO{};
+  if (lseek(descriptor, 0, SEEK_SET) != 0) return nullptr;
+  SNDFILE* file = sf_open_fd(descriptor, SFM_READ, sf, SF_FALSE);
+  if (file == nullptr) return nullptr;
+  if (sf->channels < 1 || sf->channels > MaxFileChannels || sf->samplerate <= 0) {
+    sf_close(file);
+    return nullptr;
+  }
+  return file;
 }
 
 ALenum BufferFormat(int channels) {
@@ -137,19 +143,27 @@ void DeleteVoices(int count) {
 }  // namespace
 
 FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) {
-  std::FILE* probe = std::fopen(path, "rb");
-  if (probe == nullptr) return FMOD_ERR_FILE_NOTFOUND;
-  std::fclose(probe);
+  // Never waits: a FIFO or a device in place of the file would otherwise hold open() up for
+  // as long as nobody writes to it. What it is is asked of the file opened, not of the path.
+  const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return FMOD_ERR_FILE_NOTFOUND;
+  struct stat status {};
   SF_INFO sf{};
-  SNDFILE* file = sf_open(path, SFM_READ, &sf);
-  if (file == nullptr) return FMOD_ERR_FORMAT;
+  SNDFILE* file = nullptr;
+  if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+    file = OpenFromStart(descriptor, &sf);
+  }
   const int major = sf.format & SF_FORMAT_TYPEMASK;
-  if (sf.channels < 1 || sf.channels > MaxFileChannels || sf.samplerate <= 0 ||
-      ((major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) && WavTruncated(path))) {
+  if (file != nullptr && (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) &&
+      WavTruncated(descriptor, status.st_size)) {
     sf_close(file);
+    file = nullptr;
+  }
+  if (file == nullptr) {
+    close(descriptor);
     return FMOD_ERR_FORMAT;
   }
-  *decoder = new Decoder{file, sf.samplerate, sf.channels, path};
+  *decoder = new Decoder{descriptor, file, sf.samplerate, sf.channels};
   *info = DecoderInfo{sf.samplerate, sf.channels, sf.frames, major != SF_FORMAT_MPEG};
   return FMOD_OK;
 }
@@ -161,9 +175,11 @@ std::int64_t ReadDecoder(Decoder* decoder, std::int16_t* pcm, std::int64_t frame
 
 bool RewindDecoder(Decoder* decoder) {
   if (decoder->File != nullptr && sf_seek(decoder->File, 0, SEEK_SET) == 0) return true;
+  // Some decoders (GSM 6.10, for one) cannot seek: a new one over the same open file starts
+  // from its beginning, whatever its path may name by now.
   if (decoder->File != nullptr) sf_close(decoder->File);
   SF_INFO sf{};
-  decoder->File = sf_open(decoder->Path.c_str(), SFM_READ, &sf);
+  decoder->File = OpenFromStart(decoder->Descriptor, &sf);
   if (decoder->File != nullptr && sf.channels == decoder->Channels &&
       sf.samplerate == decoder->Rate) {
     return true;
@@ -175,6 +191,7 @@ bool RewindDecoder(Decoder* decoder) {
 
 void CloseDecoder(Decoder* decoder) {
   if (decoder->File != nullptr) sf_close(decoder->File);
+  close(decoder->Descriptor);
   delete decoder;
 }
 
@@ -240,11 +257,11 @@ void CloseDevice() {
 
 FMOD_RESULT MakeSample(int sound, const std::int16_t* pcm, std::int64_t frames, int channels,
                        int rate) {
+  const std::int64_t bytes = frames * channels * static_cast<std::int64_t>(sizeof(std::int16_t));
+  if (frames <= 0 || bytes > std::numeric_limits<ALsizei>::max()) return FMOD_ERR_MEMORY;
   alGetError();
   alGenBuffers(1, &Samples[sound]);
-  alBufferData(Samples[sound], BufferFormat(channels), pcm,
-               static_cast<ALsizei>(frames * channels * static_cast<std::int64_t>(sizeof(short))),
-               rate);
+  alBufferData(Samples[sound], BufferFormat(channels), pcm, static_cast<ALsizei>(bytes), rate);
   if (alGetError() != AL_NO_ERROR) {
     if (alIsBuffer(Samples[sound])) alDeleteBuffers(1, &Samples[sound]);
     Samples[sound] = 0;
