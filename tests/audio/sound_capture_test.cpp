@@ -263,6 +263,19 @@ TEST_P(ShortLoop, PlaysOnUntilStopped) {
   EXPECT_NEAR(period, expected, expected * 0.01 + 1.0);
 }
 
+// A stream shorter than a buffer that plays once is heard once, whole, and frees its channel.
+TEST_F(Heard, AShortStreamThatPlaysOnceIsHeardOnceAndFreesItsChannel) {
+  mAudio::LoadSound(Tone("jingle.wav", 1000.0f, 0.05f), 0, false, false);
+  mAudio::PlayMusic(0, 0.0f, 1.0f, 1.0f);
+  Wait(400);
+  float frequency = 0.0f;
+  EXPECT_EQ(FMOD_Channel_GetFrequency(mAudio::MusicChannel, &frequency), FMOD_ERR_INVALID_HANDLE);
+  const Capture heard = Stop();
+  const auto runs = soundtest::AudibleRuns(heard, Loud, Gap);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_NEAR(Seconds(heard, runs[0]), 0.05, 0.002);
+}
+
 INSTANTIATE_TEST_SUITE_P(Frames, ShortLoop, ::testing::Values(1, 2, 1024, 2048, 3072, 4095, 4096, 4097, 6000));
 
 // A program may end while a stream is still being fed, without ShutdownAudio.
