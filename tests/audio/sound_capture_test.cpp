@@ -228,7 +228,8 @@ TEST_F(Heard, ALoopingStreamThatCannotSeekGoesOnFromTheFileItHasOpen) {
   const std::string theme = Folder + "/unseekable.wav";
   std::vector<float> tone(4800);  // 0.6 s at 8 kHz: longer than a stream buffer
   for (std::size_t i = 0; i < tone.size(); ++i) {
-    tone[i] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 500.0 * static_cast<double>(i) / 8000));
+    const double t = static_cast<double>(i) / 8000.0;
+    tone[i] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 500.0 * t));
   }
   ASSERT_TRUE(soundtest::WriteSound(theme, tone, 8000, 1, soundtest::Encoding::WavGsm));
   mAudio::LoadSound(theme, 0, false, true);
@@ -253,7 +254,9 @@ class ShortLoop : public Heard, public ::testing::WithParamInterface<int> {};
 TEST_P(ShortLoop, PlaysOnUntilStopped) {
   const int frames = GetParam();
   std::vector<float> square(static_cast<std::size_t>(frames));
-  for (int i = 0; i < frames; ++i) square[static_cast<std::size_t>(i)] = i < (frames + 1) / 2 ? 0.5f : -0.5f;
+  for (int i = 0; i < frames; ++i) {
+    square[static_cast<std::size_t>(i)] = i < (frames + 1) / 2 ? 0.5f : -0.5f;
+  }
   const std::string theme = Folder + "/short.wav";
   ASSERT_TRUE(soundtest::WriteSound(theme, square, 44100, 1, soundtest::Encoding::Wav16));
   mAudio::LoadSound(theme, 0, false, true);
@@ -268,8 +271,9 @@ TEST_P(ShortLoop, PlaysOnUntilStopped) {
   EXPECT_LT(spread.QuietAtEnd, 0.1);
   if (frames < 2) return;
   // The sign changes twice a loop, half a loop apart.
-  const soundtest::Run& longest = *std::max_element(
-      runs.begin(), runs.end(), [](const soundtest::Run& a, const soundtest::Run& b) { return a.Count < b.Count; });
+  using soundtest::Run;
+  const Run& longest = *std::max_element(
+      runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.Count < b.Count; });
   std::vector<std::size_t> changes;
   for (std::size_t i = longest.First + 1; i < longest.First + longest.Count; ++i) {
     if ((heard.Samples[2 * (i - 1)] < 0.0f) != (heard.Samples[2 * i] < 0.0f)) changes.push_back(i);
@@ -294,7 +298,8 @@ TEST_F(Heard, AShortStreamThatPlaysOnceIsHeardOnceAndFreesItsChannel) {
   EXPECT_NEAR(Seconds(heard, runs[0]), 0.05, 0.002);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, ShortLoop, ::testing::Values(1, 2, 1024, 2048, 3072, 4095, 4096, 4097, 6000));
+INSTANTIATE_TEST_SUITE_P(Frames, ShortLoop,
+                         ::testing::Values(1, 2, 1024, 2048, 3072, 4095, 4096, 4097, 6000));
 
 // A program may end while a stream is still being fed, without ShutdownAudio.
 TEST(ProgramEnd, WithTheMusicStillPlayingItEndsCleanly) {
