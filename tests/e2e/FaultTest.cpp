@@ -1,5 +1,5 @@
 // The real game in a hostile environment: each data file missing in turn, each replaced by
-// garbage in turn, either picture replaced by a named pipe, all of them missing, and no working
+// garbage in turn, any of them replaced by a named pipe, all of them missing, and no working
 // sound device. Every case must start, show its title view, play, and end with status 0 on a
 // close request: a missing or broken file only leaves its picture or sound out, and nothing is
 // said about it.
@@ -77,7 +77,8 @@ std::vector<Fault> Faults() {
                       [file, i](const std::string& f) { Garble(f, file, static_cast<unsigned>(i + 1)); },
                       title, decoder});
   }
-  for (const std::string file : {"title.gfx", "aliens.gfx"}) {
+  // A named pipe that nobody writes to, in place of either picture, the music or an effect.
+  for (const std::string file : {"title.gfx", "aliens.gfx", "theme.mp3", "shoot.wav"}) {
     const TitleView title = file == "title.gfx" ? TitleView::White : TitleView::Picture;
     faults.push_back({"Pipe_" + file, [file](const std::string& f) { Pipe(f, file); }, title, {}});
   }
