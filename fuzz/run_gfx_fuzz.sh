@@ -2,6 +2,7 @@
 # Runs the GFX reader's fuzz target for the given number of seconds under AddressSanitizer with
 # leak detection, from a few seed files, in a scratch folder of its own. Fails on any finding.
 set -euo pipefail
+. "$(dirname "$0")/findings.sh"
 fuzzer=$1
 seconds=${2:-60}
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexmoor-fuzz-XXXXXX")
@@ -20,11 +21,5 @@ printf 'gx32\377\177\377\177' >"$work/corpus/largest"
 # megabytes is a finding.
 export ASAN_OPTIONS="detect_leaks=1:${ASAN_OPTIONS:-}"
 "$fuzzer" -max_total_time="$seconds" -detect_leaks=1 -malloc_limit_mb=8 -rss_limit_mb=2048 \
-  -artifact_prefix="$work/" -print_final_stats=1 "$work/corpus" 2>"$work/log" || {
-  tail -n 60 "$work/log"
-  for crash in "$work"/crash-* "$work"/leak-* "$work"/oom-* "$work"/timeout-*; do
-    [ -e "$crash" ] && { echo "finding: $crash"; od -A d -t x1 "$crash" | head -n 20; }
-  done
-  exit 1
-}
+  -artifact_prefix="$work/" -print_final_stats=1 "$work/corpus" 2>"$work/log" || report_findings "$work"
 tail -n 12 "$work/log"
