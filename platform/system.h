@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace os {
@@ -20,6 +21,10 @@ std::string ExecutableFolder();
 
 // Called by LoadTexture before it opens a file.
 bool FileExists(const std::string& path);
+
+// Called by LoadTexture after FileExists: opens a data file to read, never blocking; null
+// when it is missing or is not a regular file (a folder, a named pipe, a device).
+std::FILE* OpenDataFile(const std::string& path);
 
 // Called by DrawGame for each alien: seconds since local midnight, with the fraction.
 double TimeOfDay();
