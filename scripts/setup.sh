@@ -10,7 +10,10 @@ packages=(
   xvfb xauth xdotool x11-utils libx11-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
+  emscripten chromium nodejs
 )
+# The browser tests' npm: some builds of node bring their own, Debian's node needs its package.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

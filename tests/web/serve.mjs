@@ -38,6 +38,7 @@ export function serve(folder, port = 0) {
 
 if (import.meta.url === `file://${process.argv[1]}`) {
   const [folder = '.', port = '8000'] = process.argv.slice(2);
-  const { url } = await serve(folder, Number(port));
+  // A port already taken gives way to any free one.
+  const { url } = await serve(folder, Number(port)).catch(() => serve(folder, 0));
   console.log(`Vexmoor is at ${url} (Ctrl+C stops the server)`);
 }
