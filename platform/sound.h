@@ -1,6 +1,7 @@
 // Stand-ins for the sixteen calls the game makes into its sound library: one audio system,
 // sounds loaded whole (samples) or read while they play (streams), and sixteen stereo channels.
-// Implemented over OpenAL Soft and libsndfile, with a feeder thread of its own for streams.
+// Implemented once in sound_core.cpp over a backend for each machine (sound_backend.h): on
+// Linux OpenAL Soft and libsndfile, with a feeder thread of its own for streams.
 // Every call returns a result code; a zero, stale or unknown handle gets an error and nothing
 // else happens.
 #pragma once
