@@ -1,152 +1,92 @@
-// The sound library in the browser, over emscripten's OpenAL: one system, a table of sounds and
-// a table of channels (one OpenAL source each). The browser decodes every file whole, the theme
-// too, so a stream is a sample that is played from memory; there is no feeder and no lock, since
-// the page has one thread.
-#include "platform/sound.h"
-
+// The sound library's backend in the browser, over emscripten's OpenAL: one source per voice,
+// one buffer per sample, a few queued buffers per stream. The browser decodes every file whole;
+// a stream then reads from that memory as the core asks. The page has one thread, so the streams
+// are fed from a timer, which runs whenever the game sleeps.
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/sound_backend.h"
 
 namespace snd {
+namespace backend {
+
+struct Decoder {
+  std::int16_t* Pcm = nullptr;  // the whole sound, channels interleaved, from the browser
+  std::int64_t Frames = 0;
+  int Channels = 0;
+  std::int64_t Position = 0;    // the next frame to read
+};
+
 namespace {
 
-constexpr int kSoundSlots = 256;                 // sound table entries; 0 is never handed out
-constexpr std::uint32_t kIndexBits = 8;          // low bits of a handle: the table index
-constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
-constexpr std::uint32_t kGenerationMask = 0xFFFFFFu;  // the generation wraps, skipping 0
-constexpr int kMaxFileChannels = 2;              // mono and stereo files only
-constexpr float kMinPitch = 1.0f / 256.0f;       // pitch factor limits kept for the mixer
-constexpr float kMaxPitch = 10.0f;
-constexpr ALenum kMonoFloat = 0x10010;           // AL_FORMAT_MONO_FLOAT32
-constexpr ALenum kStereoFloat = 0x10011;         // AL_FORMAT_STEREO_FLOAT32
+constexpr double kFeederPeriodMs = 10.0;
+constexpr int kSoundSlots = 256;  // one buffer per entry of the core's sound table
+constexpr int kMissingFile = -1;
 
-struct SoundRecord {
-  std::uint32_t Generation = 0;
-  bool Live = false;
-  bool IsStream = false;
-  bool Looping = false;
-  int Rate = 0;       // Hz
-  ALuint Buffer = 0;  // the decoded file
-};
-
-struct ChannelRecord {
+struct VoiceRecord {
   ALuint Source = 0;
-  std::uint32_t Generation = 0;
-  bool Busy = false;
-  bool Paused = false;
-  int SoundIndex = 0;
-  bool IsStream = false;
-  std::uint64_t StartOrder = 0;
-  float Rate = 0.0f;       // Hz, the sound's own
-  float Frequency = 0.0f;  // Hz, as played
+  std::array<ALuint, StreamBuffers> Buffers{};  // a stream's
+  std::array<ALuint, StreamBuffers> Unqueued{}; // those of them not queued: the first Free
+  int Free = 0;
 };
 
-struct SystemRecord {
-  std::uint32_t Generation = 0;
-  bool Created = false;
-  bool Initialised = false;
-  ALCdevice* Device = nullptr;
-  ALCcontext* Context = nullptr;
-  int ChannelCount = 0;
-};
+ALCdevice* Device = nullptr;
+ALCcontext* Context = nullptr;
+int VoiceCount = 0;
+std::array<VoiceRecord, MaxSystemChannels> Voices;
+std::array<ALuint, kSoundSlots> Samples{};
+long Feeder = 0;  // the page's interval timer, 0 when none runs
 
-SystemRecord System;
-std::array<SoundRecord, kSoundSlots> Sounds;
-std::array<ChannelRecord, MaxSystemChannels> Channels;
-std::uint64_t StartCounter = 0;
-
-// The browser decodes the file in the page's memory file system: interleaved float samples,
-// in memory the caller frees. The page's own audio context resamples to its output later.
-// Returns the frame count, 0 when the file is missing or is no sound the browser decodes.
-EM_ASYNC_JS(int, DecodeFile, (const char* path, float** samples, int* channels, int* rate), {
+// The browser decodes a file of the page's memory file system into 16-bit samples, channels
+// interleaved, in memory the caller frees. Returns the frame count: kMissingFile when the file
+// cannot be read, 0 when it is no mono or stereo sound the browser decodes.
+EM_ASYNC_JS(int, DecodeInBrowser, (const char* path, std::int16_t** pcm, int* channels, int* rate), {
   let bytes;
   try {
     bytes = FS.readFile(UTF8ToString(path));
-  } catch (missing) {
+  } catch (unreadable) {
     return -1;
   }
-  const Context = self.OfflineAudioContext || self.webkitOfflineAudioContext;
-  if (!Context || bytes.length == 0) return 0;
-  let audio;
+  const Offline = self.OfflineAudioContext || self.webkitOfflineAudioContext;
+  if (!Offline || bytes.length == 0) return 0;
+  let sound;
   try {
-    audio = await new Context(1, 1, 44100).decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length));
-  } catch (broken) {
+    const copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length);
+    sound = await new Offline(1, 1, 44100).decodeAudioData(copy);
+  } catch (undecodable) {
     return 0;
   }
-  const count = audio.numberOfChannels;
-  if (count < 1 || count > 2 || audio.length == 0) return 0;
-  const pointer = _malloc(audio.length * count * 4);
+  const count = sound.numberOfChannels;
+  if (count < 1 || count > 2 || sound.length == 0) return 0;
+  const pointer = _malloc(sound.length * count * 2);
   if (!pointer) return 0;
-  const out = HEAPF32.subarray(pointer >> 2, (pointer >> 2) + audio.length * count);
+  const out = HEAP16.subarray(pointer >> 1, (pointer >> 1) + sound.length * count);
   for (let c = 0; c < count; ++c) {
-    const data = audio.getChannelData(c);
-    for (let i = 0; i < audio.length; ++i) out[i * count + c] = data[i];
+    const data = sound.getChannelData(c);
+    for (let i = 0; i < sound.length; ++i) {
+      out[i * count + c] = Math.round(Math.max(-1, Math.min(1, data[i])) * 32767);
+    }
   }
-  HEAP32[samples >> 2] = pointer;
+  HEAP32[pcm >> 2] = pointer;
   HEAP32[channels >> 2] = count;
-  HEAP32[rate >> 2] = audio.sampleRate;
-  return audio.length;
+  HEAP32[rate >> 2] = sound.sampleRate;
+  return sound.length;
 });
 
-constexpr int kMissingFile = -1;
+void FeedTick(void*) { core::FeedStreams(); }
 
-std::uint32_t NextGeneration(std::uint32_t generation) {
-  generation = (generation + 1) & kGenerationMask;
-  return generation == 0 ? 1 : generation;
-}
-
-std::uint32_t MakeHandle(std::uint32_t generation, int index) {
-  return generation << kIndexBits | static_cast<std::uint32_t>(index);
-}
-
-bool SystemValid(FMOD_SYSTEM handle) {
-  return System.Created && static_cast<std::uint32_t>(handle) == MakeHandle(System.Generation, 1);
-}
-
-// The table index of a live sound, or 0.
-int SoundIndex(FMOD_SOUND handle) {
-  const auto value = static_cast<std::uint32_t>(handle);
-  const int index = static_cast<int>(value & kIndexMask);
-  if (index == 0 || !System.Initialised) return 0;
-  const SoundRecord& s = Sounds[index];
-  return s.Live && MakeHandle(s.Generation, index) == value ? index : 0;
-}
-
-void ClearChannel(ChannelRecord& c) {
-  alSourceStop(c.Source);
-  alSourcei(c.Source, AL_BUFFER, 0);
-  c.Busy = false;
-}
-
-// A sound that has played out frees its channel here.
-bool ChannelBusy(ChannelRecord& c) {
-  if (!c.Busy || c.Paused) return c.Busy;
-  ALint state = AL_STOPPED;
-  alGetSourcei(c.Source, AL_SOURCE_STATE, &state);
-  if (state == AL_STOPPED) ClearChannel(c);
-  return c.Busy;
-}
-
-// The channel a handle names while that use of it lasts, or null.
-ChannelRecord* FindChannel(FMOD_CHANNEL handle) {
-  const auto value = static_cast<std::uint32_t>(handle);
-  const int index = static_cast<int>(value & kIndexMask);
-  if (!System.Initialised || index < 1 || index > System.ChannelCount) return nullptr;
-  ChannelRecord& c = Channels[index - 1];
-  if (MakeHandle(c.Generation, index) != value || !ChannelBusy(c)) return nullptr;
-  return &c;
-}
-
-template <typename Call>
-FMOD_RESULT OnChannel(FMOD_CHANNEL channel, Call call) {
-  ChannelRecord* c = FindChannel(channel);
-  return c == nullptr ? FMOD_ERR_INVALID_HANDLE : call(*c);
+ALenum BufferFormat(int channels) {
+  return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
 }
 
 void SetSourcePan(ALuint source, float pan) {
@@ -154,111 +94,72 @@ void SetSourcePan(ALuint source, float pan) {
   alSource3f(source, AL_POSITION, pan, 0.0f, -std::sqrt(1.0f - pan * pan));
 }
 
-void FreeSound(int index) {
-  SoundRecord& s = Sounds[index];
-  for (int i = 0; i < System.ChannelCount; ++i) {
-    if (Channels[i].Busy && Channels[i].SoundIndex == index) ClearChannel(Channels[i]);
-  }
-  if (s.Buffer != 0) alDeleteBuffers(1, &s.Buffer);
-  s.Buffer = 0;
-  s.Live = false;
+// Stopped, with nothing to play, at full volume, centre pan and the sound's own pitch.
+void ReadyVoice(int voice, bool looping) {
+  StopVoice(voice);
+  const ALuint source = Voices[voice].Source;
+  alSourcef(source, AL_GAIN, 1.0f);
+  alSourcef(source, AL_PITCH, 1.0f);
+  SetSourcePan(source, 0.0f);
+  alSourcei(source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
 }
 
-FMOD_RESULT CreateSound(FMOD_SYSTEM system, const char* path, std::uint32_t mode, void* exinfo,
-                        FMOD_SOUND* sound, bool stream) {
-  if (!SystemValid(system)) return FMOD_ERR_INVALID_HANDLE;
-  if (!System.Initialised) return FMOD_ERR_UNINITIALIZED;
-  if (path == nullptr || sound == nullptr || exinfo != nullptr ||
-      (mode & ~(FMOD_LOOP_OFF | FMOD_LOOP_NORMAL)) != 0) {
-    return FMOD_ERR_INVALID_PARAM;
-  }
-  int index = 1;
-  while (index < kSoundSlots && Sounds[index].Live) ++index;
-  if (index == kSoundSlots) return FMOD_ERR_MEMORY;
-
-  float* samples = nullptr;
-  int channels = 0;
-  int rate = 0;
-  const int frames = DecodeFile(path, &samples, &channels, &rate);
-  if (frames == kMissingFile) return FMOD_ERR_FILE_NOTFOUND;
-  if (frames <= 0 || channels < 1 || channels > kMaxFileChannels || rate <= 0) return FMOD_ERR_FORMAT;
-
-  SoundRecord& s = Sounds[index];
-  alGetError();
-  alGenBuffers(1, &s.Buffer);
-  alBufferData(s.Buffer, channels == 1 ? kMonoFloat : kStereoFloat, samples,
-               static_cast<ALsizei>(static_cast<std::size_t>(frames) * channels * sizeof(float)), rate);
-  std::free(samples);
-  if (alGetError() != AL_NO_ERROR) {
-    if (alIsBuffer(s.Buffer)) alDeleteBuffers(1, &s.Buffer);
-    s.Buffer = 0;
-    return FMOD_ERR_MEMORY;
-  }
-  s.IsStream = stream;
-  s.Looping = (mode & FMOD_LOOP_NORMAL) != 0;
-  s.Rate = rate;
-  s.Generation = NextGeneration(s.Generation);
-  s.Live = true;
-  *sound = static_cast<FMOD_SOUND>(MakeHandle(s.Generation, index));
-  return FMOD_OK;
+ALint SourceState(ALuint source) {
+  ALint state = AL_STOPPED;
+  alGetSourcei(source, AL_SOURCE_STATE, &state);
+  return state;
 }
 
-// The channel a new play goes to: a free one, else the oldest one-shot, else the oldest stream.
-int PickChannel() {
-  int oldestShot = -1;
-  int oldestStream = -1;
-  for (int i = 0; i < System.ChannelCount; ++i) {
-    ChannelRecord& c = Channels[i];
-    if (!ChannelBusy(c)) return i;
-    int& oldest = c.IsStream ? oldestStream : oldestShot;
-    if (oldest < 0 || c.StartOrder < Channels[oldest].StartOrder) oldest = i;
+void DeleteVoices(int count) {
+  for (int i = 0; i < count; ++i) {
+    VoiceRecord& v = Voices[i];
+    if (alIsSource(v.Source)) alDeleteSources(1, &v.Source);
+    alDeleteBuffers(StreamBuffers, v.Buffers.data());
+    v = VoiceRecord{};
   }
-  return oldestShot >= 0 ? oldestShot : oldestStream;
-}
-
-void CloseSystem() {
-  for (int i = 1; i < kSoundSlots; ++i) {
-    if (Sounds[i].Live) FreeSound(i);
-  }
-  for (int i = 0; i < System.ChannelCount; ++i) {
-    ChannelRecord& c = Channels[i];
-    ClearChannel(c);
-    alDeleteSources(1, &c.Source);
-    c = ChannelRecord{.Generation = c.Generation};
-  }
-  alcMakeContextCurrent(nullptr);
-  alcDestroyContext(System.Context);
-  alcCloseDevice(System.Device);
-  System.Context = nullptr;
-  System.Device = nullptr;
-  System.ChannelCount = 0;
-  System.Initialised = false;
 }
 
 }  // namespace
 
-FMOD_RESULT FMOD_System_Create(FMOD_SYSTEM* system) {
-  if (system == nullptr) return FMOD_ERR_INVALID_PARAM;
-  if (System.Created) return FMOD_ERR_ALREADY_CREATED;
-  System.Generation = NextGeneration(System.Generation);
-  System.Created = true;
-  *system = static_cast<FMOD_SYSTEM>(MakeHandle(System.Generation, 1));
+FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) {
+  struct stat file {};
+  if (stat(path, &file) != 0) return errno == ENOENT ? FMOD_ERR_FILE_NOTFOUND : FMOD_ERR_FORMAT;
+  if (!S_ISREG(file.st_mode)) return FMOD_ERR_FORMAT;
+  std::int16_t* pcm = nullptr;
+  int channels = 0;
+  int rate = 0;
+  const int frames = DecodeInBrowser(path, &pcm, &channels, &rate);
+  if (frames == kMissingFile) return FMOD_ERR_FILE_NOTFOUND;
+  if (frames <= 0 || channels < 1 || channels > MaxFileChannels || rate <= 0) {
+    std::free(pcm);
+    return FMOD_ERR_FORMAT;
+  }
+  *decoder = new Decoder{pcm, frames, channels, 0};
+  *info = DecoderInfo{rate, channels, frames, true};
   return FMOD_OK;
 }
 
-FMOD_RESULT FMOD_System_SetSpeakerMode(FMOD_SYSTEM system, std::int32_t speakerMode) {
-  if (!SystemValid(system)) return FMOD_ERR_INVALID_HANDLE;
-  if (System.Initialised) return FMOD_ERR_INITIALIZED;
-  return speakerMode == FMOD_SPEAKERMODE_STEREO ? FMOD_OK : FMOD_ERR_INVALID_PARAM;
+std::int64_t ReadDecoder(Decoder* decoder, std::int16_t* pcm, std::int64_t frames) {
+  const std::int64_t got = std::clamp<std::int64_t>(decoder->Frames - decoder->Position, 0, frames);
+  std::memcpy(pcm, decoder->Pcm + decoder->Position * decoder->Channels,
+              static_cast<std::size_t>(got * decoder->Channels) * sizeof(std::int16_t));
+  decoder->Position += got;
+  return got;
 }
 
-FMOD_RESULT FMOD_System_Init(FMOD_SYSTEM system, std::int32_t maxChannels, std::uint32_t, void*) {
-  if (!SystemValid(system)) return FMOD_ERR_INVALID_HANDLE;
-  if (System.Initialised) return FMOD_ERR_INITIALIZED;
-  if (maxChannels < 1 || maxChannels > MaxSystemChannels) return FMOD_ERR_INVALID_PARAM;
+bool RewindDecoder(Decoder* decoder) {
+  decoder->Position = 0;
+  return true;
+}
 
-  // The page's audio context starts suspended until the player's first click or key; sounds
-  // played before then start with it.
+void CloseDecoder(Decoder* decoder) {
+  std::free(decoder->Pcm);
+  delete decoder;
+}
+
+FMOD_RESULT OpenDevice(int voices) {
+  // The page's audio context starts suspended until the player's first click or key; what is
+  // played before then starts with it.
   ALCdevice* device = alcOpenDevice(nullptr);
   if (device == nullptr) return FMOD_ERR_OUTPUT_INIT;
   ALCcontext* context = alcCreateContext(device, nullptr);
@@ -269,169 +170,118 @@ FMOD_RESULT FMOD_System_Init(FMOD_SYSTEM system, std::int32_t maxChannels, std::
   }
   alGetError();
   int made = 0;
-  for (; made < maxChannels; ++made) {
-    ChannelRecord& c = Channels[made];
-    alGenSources(1, &c.Source);
+  for (; made < voices; ++made) {
+    VoiceRecord& v = Voices[made];
+    alGenSources(1, &v.Source);
+    alGenBuffers(StreamBuffers, v.Buffers.data());
     if (alGetError() != AL_NO_ERROR) break;
-    alSourcei(c.Source, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSourcef(c.Source, AL_ROLLOFF_FACTOR, 0.0f);
-    c.Busy = false;
+    alSourcei(v.Source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSourcef(v.Source, AL_ROLLOFF_FACTOR, 0.0f);
   }
-  if (made < maxChannels) {
-    for (int i = 0; i < made; ++i) alDeleteSources(1, &Channels[i].Source);
+  if (made < voices) {
+    DeleteVoices(made + 1);
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context);
     alcCloseDevice(device);
     return FMOD_ERR_OUTPUT_INIT;
   }
-  System.Device = device;
-  System.Context = context;
-  System.ChannelCount = maxChannels;
-  System.Initialised = true;
+  Device = device;
+  Context = context;
+  VoiceCount = voices;
+  Feeder = emscripten_set_interval(FeedTick, kFeederPeriodMs, nullptr);
   return FMOD_OK;
 }
 
-FMOD_RESULT FMOD_System_Update(FMOD_SYSTEM system) {
-  if (!SystemValid(system)) return FMOD_ERR_INVALID_HANDLE;
-  if (!System.Initialised) return FMOD_ERR_UNINITIALIZED;
-  for (int i = 0; i < System.ChannelCount; ++i) ChannelBusy(Channels[i]);
-  return FMOD_OK;
+void StopFeeding() {
+  if (Feeder != 0) emscripten_clear_interval(Feeder);
+  Feeder = 0;
 }
 
-FMOD_RESULT FMOD_System_CreateSound(FMOD_SYSTEM system, const char* path, std::uint32_t mode,
-                                    void* exinfo, FMOD_SOUND* sound) {
-  return CreateSound(system, path, mode, exinfo, sound, false);
+void CloseDevice() {
+  DeleteVoices(VoiceCount);
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(Context);
+  alcCloseDevice(Device);
+  Context = nullptr;
+  Device = nullptr;
+  VoiceCount = 0;
 }
 
-FMOD_RESULT FMOD_System_CreateStream(FMOD_SYSTEM system, const char* path, std::uint32_t mode,
-                                     void* exinfo, FMOD_SOUND* sound) {
-  return CreateSound(system, path, mode, exinfo, sound, true);
-}
-
-FMOD_RESULT FMOD_Sound_SetMode(FMOD_SOUND sound, std::uint32_t mode) {
-  const int index = SoundIndex(sound);
-  if (index == 0) return FMOD_ERR_INVALID_HANDLE;
-  if (mode != FMOD_LOOP_OFF && mode != FMOD_LOOP_NORMAL) return FMOD_ERR_INVALID_PARAM;
-  Sounds[index].Looping = mode == FMOD_LOOP_NORMAL;
-  return FMOD_OK;
-}
-
-FMOD_RESULT FMOD_System_PlaySound(FMOD_SYSTEM system, std::int32_t channelIndex, FMOD_SOUND sound,
-                                  std::int32_t paused, FMOD_CHANNEL* channel) {
-  if (!SystemValid(system)) return FMOD_ERR_INVALID_HANDLE;
-  if (!System.Initialised) return FMOD_ERR_UNINITIALIZED;
-  if (channel == nullptr) return FMOD_ERR_INVALID_PARAM;
-  const int soundIndex = SoundIndex(sound);
-  if (soundIndex == 0) return FMOD_ERR_INVALID_HANDLE;
-
-  int index = -1;
-  if (channelIndex == FMOD_CHANNEL_REUSE) {
-    const ChannelRecord* reused = FindChannel(*channel);
-    index = reused != nullptr ? static_cast<int>(reused - Channels.data()) : PickChannel();
-  } else if (channelIndex == FMOD_CHANNEL_FREE) {
-    index = PickChannel();
-  } else if (channelIndex >= 0 && channelIndex < System.ChannelCount) {
-    index = channelIndex;
-  } else {
-    return FMOD_ERR_INVALID_PARAM;
+FMOD_RESULT MakeSample(int sound, const std::int16_t* pcm, std::int64_t frames, int channels,
+                       int rate) {
+  alGetError();
+  alGenBuffers(1, &Samples[sound]);
+  alBufferData(Samples[sound], BufferFormat(channels), pcm,
+               static_cast<ALsizei>(frames * channels * static_cast<std::int64_t>(sizeof(short))),
+               rate);
+  if (alGetError() != AL_NO_ERROR) {
+    if (alIsBuffer(Samples[sound])) alDeleteBuffers(1, &Samples[sound]);
+    Samples[sound] = 0;
+    return FMOD_ERR_MEMORY;
   }
+  return FMOD_OK;
+}
 
-  const SoundRecord& s = Sounds[soundIndex];
-  // A stream has one read position, so it plays on one channel at a time.
-  if (s.IsStream) {
-    for (int i = 0; i < System.ChannelCount; ++i) {
-      if (Channels[i].Busy && Channels[i].SoundIndex == soundIndex) ClearChannel(Channels[i]);
-    }
+void FreeSample(int sound) {
+  if (Samples[sound] != 0) alDeleteBuffers(1, &Samples[sound]);
+  Samples[sound] = 0;
+}
+
+void LoadSample(int voice, int sound, bool looping) {
+  ReadyVoice(voice, looping);
+  alSourcei(Voices[voice].Source, AL_BUFFER, static_cast<ALint>(Samples[sound]));
+}
+
+void LoadStream(int voice) { ReadyVoice(voice, false); }
+
+int StreamRoom(int voice) {
+  VoiceRecord& v = Voices[voice];
+  ALint processed = 0;
+  alGetSourcei(v.Source, AL_BUFFERS_PROCESSED, &processed);
+  for (; processed > 0 && v.Free < StreamBuffers; --processed) {
+    alSourceUnqueueBuffers(v.Source, 1, &v.Unqueued[static_cast<std::size_t>(v.Free++)]);
   }
-  ChannelRecord& c = Channels[index];
-  ClearChannel(c);
-  c.Generation = NextGeneration(c.Generation);
-  c.SoundIndex = soundIndex;
-  c.IsStream = s.IsStream;
-  c.Paused = paused != 0;
-  c.StartOrder = ++StartCounter;
-  c.Rate = static_cast<float>(s.Rate);
-  c.Frequency = c.Rate;
-  alSourcef(c.Source, AL_GAIN, 1.0f);
-  alSourcef(c.Source, AL_PITCH, 1.0f);
-  SetSourcePan(c.Source, 0.0f);
-  alSourcei(c.Source, AL_BUFFER, static_cast<ALint>(s.Buffer));
-  alSourcei(c.Source, AL_LOOPING, s.Looping ? AL_TRUE : AL_FALSE);
-  c.Busy = true;
-  if (!c.Paused) alSourcePlay(c.Source);
-  *channel = static_cast<FMOD_CHANNEL>(MakeHandle(c.Generation, index + 1));
-  return FMOD_OK;
+  return v.Free;
 }
 
-FMOD_RESULT FMOD_Channel_SetPan(FMOD_CHANNEL channel, float pan) {
-  return OnChannel(channel, [pan](ChannelRecord& c) {
-    if (std::isnan(pan)) return FMOD_ERR_INVALID_PARAM;
-    SetSourcePan(c.Source, std::clamp(pan, -1.0f, 1.0f));
-    return FMOD_OK;
-  });
+void QueueStream(int voice, const std::int16_t* pcm, int frames, int channels, int rate) {
+  VoiceRecord& v = Voices[voice];
+  if (v.Free == 0) return;
+  ALuint& buffer = v.Unqueued[static_cast<std::size_t>(--v.Free)];
+  alBufferData(buffer, BufferFormat(channels), pcm,
+               static_cast<ALsizei>(frames * channels * static_cast<int>(sizeof(short))), rate);
+  alSourceQueueBuffers(v.Source, 1, &buffer);
 }
 
-FMOD_RESULT FMOD_Channel_SetVolume(FMOD_CHANNEL channel, float volume) {
-  return OnChannel(channel, [volume](ChannelRecord& c) {
-    if (std::isnan(volume)) return FMOD_ERR_INVALID_PARAM;
-    alSourcef(c.Source, AL_GAIN, std::clamp(volume, 0.0f, 1.0f));
-    return FMOD_OK;
-  });
+int StreamQueued(int voice) {
+  ALint queued = 0;
+  alGetSourcei(Voices[voice].Source, AL_BUFFERS_QUEUED, &queued);
+  return queued;
 }
 
-FMOD_RESULT FMOD_Channel_GetFrequency(FMOD_CHANNEL channel, float* frequency) {
-  return OnChannel(channel, [frequency](ChannelRecord& c) {
-    if (frequency == nullptr) return FMOD_ERR_INVALID_PARAM;
-    *frequency = c.Frequency;
-    return FMOD_OK;
-  });
+void PlayVoice(int voice) {
+  if (SourceState(Voices[voice].Source) != AL_PLAYING) alSourcePlay(Voices[voice].Source);
 }
 
-FMOD_RESULT FMOD_Channel_SetFrequency(FMOD_CHANNEL channel, float frequency) {
-  return OnChannel(channel, [frequency](ChannelRecord& c) {
-    if (std::isnan(frequency)) return FMOD_ERR_INVALID_PARAM;
-    // A channel at pitch 0 would stay silent for ever; stopping it frees it instead.
-    if (frequency <= 0.0f) {
-      ClearChannel(c);
-      return FMOD_OK;
-    }
-    const float pitch = std::clamp(frequency / c.Rate, kMinPitch, kMaxPitch);
-    alSourcef(c.Source, AL_PITCH, pitch);
-    c.Frequency = pitch == frequency / c.Rate ? frequency : pitch * c.Rate;
-    return FMOD_OK;
-  });
+void PauseVoice(int voice) {
+  if (SourceState(Voices[voice].Source) == AL_PLAYING) alSourcePause(Voices[voice].Source);
 }
 
-FMOD_RESULT FMOD_Channel_SetPaused(FMOD_CHANNEL channel, std::int32_t paused) {
-  return OnChannel(channel, [paused](ChannelRecord& c) {
-    c.Paused = paused != 0;
-    ALint state = AL_STOPPED;
-    alGetSourcei(c.Source, AL_SOURCE_STATE, &state);
-    if (c.Paused && state == AL_PLAYING) alSourcePause(c.Source);
-    if (!c.Paused && state != AL_PLAYING) alSourcePlay(c.Source);
-    return FMOD_OK;
-  });
+void StopVoice(int voice) {
+  VoiceRecord& v = Voices[voice];
+  alSourceStop(v.Source);
+  alSourcei(v.Source, AL_BUFFER, 0);  // also empties a stream's queue
+  v.Unqueued = v.Buffers;
+  v.Free = StreamBuffers;
 }
 
-FMOD_RESULT FMOD_Sound_Release(FMOD_SOUND sound) {
-  const int index = SoundIndex(sound);
-  if (index == 0) return FMOD_ERR_INVALID_HANDLE;
-  FreeSound(index);
-  return FMOD_OK;
-}
+bool VoiceStopped(int voice) { return SourceState(Voices[voice].Source) == AL_STOPPED; }
 
-FMOD_RESULT FMOD_System_Close(FMOD_SYSTEM system) {
-  if (!SystemValid(system)) return FMOD_ERR_INVALID_HANDLE;
-  if (!System.Initialised) return FMOD_ERR_UNINITIALIZED;
-  CloseSystem();
-  return FMOD_OK;
-}
+void SetPan(int voice, float pan) { SetSourcePan(Voices[voice].Source, pan); }
 
-FMOD_RESULT FMOD_System_Release(FMOD_SYSTEM system) {
-  if (!SystemValid(system)) return FMOD_ERR_INVALID_HANDLE;
-  if (System.Initialised) CloseSystem();
-  System.Created = false;
-  return FMOD_OK;
-}
+void SetVolume(int voice, float volume) { alSourcef(Voices[voice].Source, AL_GAIN, volume); }
 
+void SetPitch(int voice, float pitch) { alSourcef(Voices[voice].Source, AL_PITCH, pitch); }
+
+}  // namespace backend
 }  // namespace snd

@@ -160,18 +160,24 @@ describe('sound', () => {
   after(async () => { await game?.page.close(); });
 
   test('the theme is heard on the title screen', async () => {
-    await game.page.waitForFunction(() => window.vexmoorTap.sources.some((s) => s.loop && s.heardAt !== null),
-      { timeout: 10000 });
+    await sleep(1500);
     const loudness = [];
     for (let i = 0; i < 20; ++i) {
       loudness.push(await game.page.evaluate(() => window.vexmoorTap.loudness()));
       await sleep(50);
     }
+    assert.equal(await game.page.title(), 'Vexmoor', 'still on the title screen');
     const mean = loudness.reduce((a, b) => a + b, 0) / loudness.length;
-    const theme = (await game.page.evaluate(() => window.vexmoorTap.report())).find((s) => s.loop);
-    assert.ok(theme.duration > 30, `the looping sound is the theme: ${theme.duration} s`);
     assert.ok(mean > 0.01, `mean loudness at the speakers ${mean}`);
-    assert.equal(await game.page.title(), 'Vexmoor');
+    // The theme is streamed: piece after piece at its own pitch, with no gap between them.
+    const pieces = (await game.page.evaluate(() => window.vexmoorTap.report()))
+      .filter((s) => s.rate === 1 && s.heardAt !== null)
+      .sort((a, b) => a.audioTime - b.audioTime);
+    assert.ok(pieces.length >= 10, `${pieces.length} pieces of the theme heard`);
+    const span = pieces.at(-1).audioTime - pieces[0].audioTime;
+    const gaps = pieces.slice(1).map((p, i) => p.audioTime - (pieces[i].audioTime + pieces[i].duration));
+    assert.ok(span > 1.5, `the theme played for ${span.toFixed(2)} s`);
+    assert.ok(Math.max(...gaps) < 0.005, `largest gap between pieces ${Math.max(...gaps).toFixed(4)} s`);
     assert.equal(await game.page.$eval('#sound-note', (note) => note.hidden), true);
   });
 
