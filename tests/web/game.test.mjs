@@ -201,3 +201,22 @@ describe('sound', () => {
     assert.deepEqual(game.errors, []);
   });
 });
+
+describe('sound held back until the first click', () => {
+  let game;
+  before(async () => { game = await openGame(session, { holdSound: true }); });
+  after(async () => { await game?.page.close(); });
+
+  test('the page says so, and the click starts the sound and a game', async () => {
+    await sleep(800);
+    const note = () => game.page.$eval('#sound-note', (n) => (n.hidden ? '' : n.textContent));
+    assert.match(await note(), /first click or key/);
+    assert.equal(await game.page.evaluate(() => window.vexmoorTap.loudness()), 0, 'silent before the click');
+    await startGame(game);
+    await game.page.waitForFunction(() => document.getElementById('sound-note').hidden, { timeout: 5000 });
+    await sleep(500);
+    assert.ok((await game.page.evaluate(() => window.vexmoorTap.loudness())) > 0.005, 'the theme after the click');
+    assert.equal(await game.page.title(), 'Vexmoor -- Score: 0');
+    assert.deepEqual(game.errors, []);
+  });
+});

@@ -108,14 +108,32 @@ export async function startBrowser() {
   };
 }
 
+// Chromium under automation lets a page's sound start at once whatever its autoplay flag says.
+// This holds every audio context back until the page has had a click or a key, as a browser
+// does for a player who has just opened the page.
+function HoldSoundUntilGesture() {
+  const Base = window.AudioContext;
+  window.AudioContext = class extends Base {
+    constructor(...args) {
+      super(...args);
+      this.suspend();
+    }
+    resume() {
+      if (!navigator.userActivation.hasBeenActive) return Promise.reject(new DOMException('no gesture yet', 'NotAllowedError'));
+      return super.resume();
+    }
+  };
+}
+
 // A new page with the game loaded; resolves once the canvas shows its first picture.
-export async function openGame(session) {
+export async function openGame(session, { holdSound = false } = {}) {
   const page = await session.browser.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('dialog', (dialog) => { errors.push(`dialog: ${dialog.message()}`); dialog.dismiss(); });
   await page.setViewport({ width: 640, height: 640, deviceScaleFactor: 1 });
   await page.evaluateOnNewDocument(Tap);
+  if (holdSound) await page.evaluateOnNewDocument(HoldSoundUntilGesture);
   await page.goto(session.url, { waitUntil: 'load' });
   await page.waitForFunction(() => window.vexmoorTap.firstDraw !== null, { timeout: 30000 });
   const canvas = await page.$('#canvas');
