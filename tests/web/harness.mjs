@@ -126,12 +126,12 @@ function HoldSoundUntilGesture() {
 }
 
 // A new page with the game loaded; resolves once the canvas shows its first picture.
-export async function openGame(session, { holdSound = false } = {}) {
+export async function openGame(session, { holdSound = false, pixelRatio = 1 } = {}) {
   const page = await session.browser.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('dialog', (dialog) => { errors.push(`dialog: ${dialog.message()}`); dialog.dismiss(); });
-  await page.setViewport({ width: 640, height: 640, deviceScaleFactor: 1 });
+  await page.setViewport({ width: 640, height: 640, deviceScaleFactor: pixelRatio });
   await page.evaluateOnNewDocument(Tap);
   if (holdSound) await page.evaluateOnNewDocument(HoldSoundUntilGesture);
   await page.goto(session.url, { waitUntil: 'load' });
