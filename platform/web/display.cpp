@@ -222,13 +222,12 @@ void SetWindowCaption(const char* text) {
   emscripten_set_window_title(text);
 }
 
+// The handlers never hand the thread back to the page, so nothing joins the queue meanwhile.
 void ProcessMessages() {
-  // A handler may not add to the queue, but the loop takes a copy's worth at a time regardless.
-  std::vector<Message> waiting;
-  waiting.swap(Queue);
-  for (const Message& message : waiting) {
+  for (const Message& message : Queue) {
     if (!GameDC.Closed) Dispatch(message);
   }
+  Queue.clear();
 }
 
 // The browser shows what was drawn when the game next hands the thread back, at its sleep.

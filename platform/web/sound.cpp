@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,6 +30,7 @@ struct Decoder {
 namespace {
 
 constexpr double kFeederPeriodMs = 10.0;
+constexpr int kDecodeRate = 44100;  // Hz: the browser resamples every file to it, the game's own
 constexpr int kMissingFile = -1;
 
 ALCdevice* Device = nullptr;
@@ -38,7 +40,7 @@ long Feeder = 0;  // the page's interval timer, 0 when none runs
 // The browser decodes a file of the page's memory file system into 16-bit samples, channels
 // interleaved, in memory the caller frees. Returns the frame count: kMissingFile when the file
 // cannot be read, 0 when it is no mono or stereo sound the browser decodes.
-EM_ASYNC_JS(int, DecodeInBrowser, (const char* path, std::int16_t** pcm, int* channels, int* rate), {
+EM_ASYNC_JS(int, DecodeInBrowser, (const char* path, int decodeRate, std::int16_t** pcm, int* channels, int* rate), {
   let bytes;
   try {
     bytes = FS.readFile(UTF8ToString(path));
@@ -50,7 +52,7 @@ EM_ASYNC_JS(int, DecodeInBrowser, (const char* path, std::int16_t** pcm, int* ch
   let sound;
   try {
     const copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length);
-    sound = await new Offline(1, 1, 44100).decodeAudioData(copy);
+    sound = await new Offline(1, 1, decodeRate).decodeAudioData(copy);
   } catch (undecodable) {
     return 0;
   }
@@ -73,16 +75,27 @@ EM_ASYNC_JS(int, DecodeInBrowser, (const char* path, std::int16_t** pcm, int* ch
 
 void FeedTick(void*) { core::FeedStreams(); }
 
+// The browser would play a WAV that was cut short as far as it goes.
+bool IsWav(const char* path) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return false;
+  char header[12] = {};
+  const bool wav = std::fread(header, 1, sizeof header, f) == sizeof header &&
+                   std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0;
+  std::fclose(f);
+  return wav;
+}
+
 }  // namespace
 
 FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) {
   struct stat file {};
   if (stat(path, &file) != 0) return errno == ENOENT ? FMOD_ERR_FILE_NOTFOUND : FMOD_ERR_FORMAT;
-  if (!S_ISREG(file.st_mode)) return FMOD_ERR_FORMAT;
+  if (!S_ISREG(file.st_mode) || (IsWav(path) && WavTruncated(path))) return FMOD_ERR_FORMAT;
   std::int16_t* pcm = nullptr;
   int channels = 0;
   int rate = 0;
-  const int frames = DecodeInBrowser(path, &pcm, &channels, &rate);
+  const int frames = DecodeInBrowser(path, kDecodeRate, &pcm, &channels, &rate);
   if (frames == kMissingFile) return FMOD_ERR_FILE_NOTFOUND;
   if (frames <= 0 || channels < 1 || channels > MaxFileChannels || rate <= 0) {
     std::free(pcm);
