@@ -39,9 +39,6 @@ std::int64_t ReadDecoder(Decoder* decoder, std::int16_t* pcm, std::int64_t frame
 // that cannot be done.
 bool RewindDecoder(Decoder* decoder);
 void CloseDecoder(Decoder* decoder);
-// Called by OpenDecoder for a WAV file: true when its data chunk claims more bytes than the file
-// holds (or it cannot be read), a file cut short that a decoder would quietly play in part.
-bool WavTruncated(const char* path);
 
 // Called by System_Init: opens the default output with this many voices (1 to
 // MaxSystemChannels) and starts whatever feeds the streams; FMOD_ERR_OUTPUT_INIT if it cannot.

@@ -28,6 +28,8 @@ struct SoundRecord {
   int Rate = 0;                          // Hz
   int Channels = 0;                      // 1 or 2
   backend::Decoder* Stream = nullptr;    // a stream's open file, shared by every play of it
+  std::int16_t* Whole = nullptr;         // or, for one shorter than a stream buffer, all of it
+  int WholeFrames = 0;
 };
 
 struct ChannelRecord {
@@ -38,6 +40,7 @@ struct ChannelRecord {
   bool IsStream = false;
   bool Looping = false;
   bool StreamEnded = false;  // a stream that plays once has read its last frame
+  int WholeAt = 0;           // the next frame of a stream held whole
   std::uint64_t StartOrder = 0;
   float Rate = 0.0f;         // Hz, the sound's own
   float Frequency = 0.0f;    // Hz, as played
@@ -113,23 +116,46 @@ FMOD_RESULT OnChannel(FMOD_CHANNEL channel, Call call) {
   return c == nullptr ? FMOD_ERR_INVALID_HANDLE : call(*c);
 }
 
+// Copies up to one buffer of a stream held whole into Scratch, round and round if it loops.
+int CopyWholeStream(ChannelRecord& c) {
+  const SoundRecord& s = Sounds[c.SoundIndex];
+  int filled = 0;
+  while (filled < backend::StreamBufferFrames) {
+    const int frames = std::min(backend::StreamBufferFrames - filled, s.WholeFrames - c.WholeAt);
+    std::copy_n(s.Whole + c.WholeAt * s.Channels, frames * s.Channels,
+                Scratch.data() + filled * s.Channels);
+    filled += frames;
+    c.WholeAt += frames;
+    if (c.WholeAt < s.WholeFrames) continue;
+    c.WholeAt = 0;
+    if (!c.Looping) {
+      c.StreamEnded = true;
+      break;
+    }
+  }
+  return filled;
+}
+
 // Reads up to one buffer of the channel's stream into Scratch, going on from the start across
 // the end of a looping one; returns the frames read.
 int ReadStream(ChannelRecord& c) {
   SoundRecord& s = Sounds[c.SoundIndex];
+  if (s.Whole != nullptr) return CopyWholeStream(c);
   int filled = 0;
-  bool rewoundEmpty = false;
+  bool rewound = false;  // nothing has been read since the last rewind
   while (filled < backend::StreamBufferFrames) {
     const auto got = static_cast<int>(backend::ReadDecoder(
         s.Stream, Scratch.data() + filled * s.Channels, backend::StreamBufferFrames - filled));
     filled += got;
+    if (got > 0) rewound = false;
     if (filled == backend::StreamBufferFrames) break;
-    // A short read is the end of the file, whatever its header promised.
-    if (!c.Looping || rewoundEmpty || !backend::RewindDecoder(s.Stream)) {
+    // A short read is the end of the file, whatever its header promised; a file that gives
+    // nothing even from its start has nothing left to loop.
+    if (!c.Looping || rewound || !backend::RewindDecoder(s.Stream)) {
       c.StreamEnded = true;
       break;
     }
-    rewoundEmpty = got == 0;
+    rewound = true;
   }
   return filled;
 }
@@ -149,78 +175,111 @@ void FreeSound(int index) {
   for (int i = 0; i < System.ChannelCount; ++i) {
     if (Channels[i].Busy && Channels[i].SoundIndex == index) ClearChannel(Channels[i]);
   }
-  if (s.Stream != nullptr) {
-    backend::CloseDecoder(s.Stream);
-  } else {
-    backend::FreeSample(index);
-  }
+  if (s.Stream != nullptr) backend::CloseDecoder(s.Stream);
+  if (!s.IsStream) backend::FreeSample(index);
+  delete[] s.Whole;
   s.Stream = nullptr;
+  s.Whole = nullptr;
+  s.WholeFrames = 0;
   s.Live = false;
 }
 
-// Decodes a whole sample into pcm; the result is what the sample's creation returns.
-FMOD_RESULT DecodeSample(backend::Decoder* decoder, int channels, std::vector<std::int16_t>& pcm,
-                         std::int64_t& frames) {
+// Decodes a whole sample into pcm, stopping once it is past the ceiling; the result is what
+// the sample's creation returns.
+FMOD_RESULT DecodeSample(backend::Decoder* decoder, const backend::DecoderInfo& info,
+                         std::vector<std::int16_t>& pcm, std::int64_t& frames) {
+  if (info.FramesExact && info.Frames > MaxSampleFrames) return FMOD_ERR_FORMAT;
   // Read until a short read: an MP3's frame count is only an estimate.
   frames = 0;
   for (;;) {
-    pcm.resize(static_cast<std::size_t>((frames + kReadChunkFrames) * channels));
+    pcm.resize(static_cast<std::size_t>((frames + kReadChunkFrames) * info.Channels));
     const std::int64_t got =
-        backend::ReadDecoder(decoder, pcm.data() + frames * channels, kReadChunkFrames);
+        backend::ReadDecoder(decoder, pcm.data() + frames * info.Channels, kReadChunkFrames);
     frames += got;
+    if (frames > MaxSampleFrames) return FMOD_ERR_FORMAT;
     if (got < kReadChunkFrames) break;
   }
   return frames == 0 ? FMOD_ERR_FORMAT : FMOD_OK;
 }
 
-// A stream is opened here and read once to see that it holds a sound, then rewound.
-FMOD_RESULT CheckStream(backend::Decoder* decoder) {
-  const std::int64_t got = backend::ReadDecoder(decoder, Scratch.data(), 1);
-  return got == 1 && backend::RewindDecoder(decoder) ? FMOD_OK : FMOD_ERR_FORMAT;
+// A stream's first buffer is read to see that it holds a sound. One that ends within it is
+// kept whole, so that however short it is, it loops with no more reading; any other is
+// rewound to be read as it plays.
+FMOD_RESULT ReadStreamStart(backend::Decoder*& decoder, int channels,
+                            std::vector<std::int16_t>& pcm, std::int64_t& frames) {
+  pcm.resize(static_cast<std::size_t>(backend::StreamBufferFrames * channels));
+  frames = backend::ReadDecoder(decoder, pcm.data(), backend::StreamBufferFrames);
+  if (frames == 0) return FMOD_ERR_FORMAT;
+  if (frames == backend::StreamBufferFrames) {
+    return backend::RewindDecoder(decoder) ? FMOD_OK : FMOD_ERR_FORMAT;
+  }
+  pcm.resize(static_cast<std::size_t>(frames * channels));
+  backend::CloseDecoder(decoder);
+  decoder = nullptr;
+  return FMOD_OK;
 }
 
-FMOD_RESULT CreateSound(FMOD_SYSTEM system, const char* path, std::uint32_t mode, void* exinfo,
-                        FMOD_SOUND* sound, bool stream) {
-  std::lock_guard<std::mutex> hold(Lock);
+// The first free entry of the sound table, or 0.
+int FreeSoundIndex() {
+  int index = 1;
+  while (index < kSoundSlots && Sounds[index].Live) ++index;
+  return index < kSoundSlots ? index : 0;
+}
+
+FMOD_RESULT CheckCreate(FMOD_SYSTEM system, const char* path, std::uint32_t mode, void* exinfo,
+                        FMOD_SOUND* sound) {
   if (!SystemValid(system)) return FMOD_ERR_INVALID_HANDLE;
   if (!System.Initialised) return FMOD_ERR_UNINITIALIZED;
   if (path == nullptr || sound == nullptr || exinfo != nullptr ||
       (mode & ~(FMOD_LOOP_OFF | FMOD_LOOP_NORMAL)) != 0) {
     return FMOD_ERR_INVALID_PARAM;
   }
-  int index = 1;
-  while (index < kSoundSlots && Sounds[index].Live) ++index;
-  if (index == kSoundSlots) return FMOD_ERR_MEMORY;
+  return FreeSoundIndex() == 0 ? FMOD_ERR_MEMORY : FMOD_OK;
+}
 
+FMOD_RESULT CreateSound(FMOD_SYSTEM system, const char* path, std::uint32_t mode, void* exinfo,
+                        FMOD_SOUND* sound, bool stream) {
+  {
+    std::lock_guard<std::mutex> hold(Lock);
+    const FMOD_RESULT checked = CheckCreate(system, path, mode, exinfo, sound);
+    if (checked != FMOD_OK) return checked;
+  }
+  // The file is opened and decoded without the lock, so that the feeder never waits on it.
   backend::Decoder* decoder = nullptr;
   backend::DecoderInfo info;
-  const FMOD_RESULT opened = backend::OpenDecoder(path, &decoder, &info);
-  if (opened != FMOD_OK) return opened;
-
-  FMOD_RESULT made = FMOD_OK;
+  FMOD_RESULT made = backend::OpenDecoder(path, &decoder, &info);
+  if (made != FMOD_OK) return made;
+  std::vector<std::int16_t> pcm;
+  std::int64_t frames = 0;
   if (stream) {
-    made = CheckStream(decoder);
+    made = ReadStreamStart(decoder, info.Channels, pcm, frames);
   } else {
-    std::vector<std::int16_t> pcm;
-    std::int64_t frames = 0;
-    made = DecodeSample(decoder, info.Channels, pcm, frames);
+    made = DecodeSample(decoder, info, pcm, frames);
     backend::CloseDecoder(decoder);
     decoder = nullptr;
-    if (made == FMOD_OK) {
-      made = backend::MakeSample(index, pcm.data(), frames, info.Channels, info.Rate);
-    }
+  }
+
+  std::lock_guard<std::mutex> hold(Lock);
+  if (made == FMOD_OK) made = CheckCreate(system, path, mode, exinfo, sound);
+  const int index = FreeSoundIndex();
+  if (made == FMOD_OK && !stream) {
+    made = backend::MakeSample(index, pcm.data(), frames, info.Channels, info.Rate);
   }
   if (made != FMOD_OK) {
     if (decoder != nullptr) backend::CloseDecoder(decoder);
     return made;
   }
-
   SoundRecord& s = Sounds[index];
   s.IsStream = stream;
   s.Looping = (mode & FMOD_LOOP_NORMAL) != 0;
   s.Rate = info.Rate;
   s.Channels = info.Channels;
   s.Stream = decoder;
+  if (stream && decoder == nullptr) {
+    s.Whole = new std::int16_t[pcm.size()];
+    std::copy(pcm.begin(), pcm.end(), s.Whole);
+    s.WholeFrames = static_cast<int>(frames);
+  }
   s.Generation = NextGeneration(s.Generation);
   s.Live = true;
   *sound = static_cast<FMOD_SOUND>(MakeHandle(s.Generation, index));
@@ -375,12 +434,13 @@ FMOD_RESULT FMOD_System_PlaySound(FMOD_SYSTEM system, std::int32_t channelIndex,
   c.IsStream = s.IsStream;
   c.Looping = s.Looping;
   c.StreamEnded = false;
+  c.WholeAt = 0;
   c.Paused = paused != 0;
   c.StartOrder = ++StartCounter;
   c.Rate = static_cast<float>(s.Rate);
   c.Frequency = c.Rate;
   if (s.IsStream) {
-    if (!backend::RewindDecoder(s.Stream)) return FMOD_ERR_FORMAT;
+    if (s.Stream != nullptr && !backend::RewindDecoder(s.Stream)) return FMOD_ERR_FORMAT;
     backend::LoadStream(index);
     FillStream(c);
   } else {

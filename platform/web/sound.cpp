@@ -1,6 +1,6 @@
-// The sound library's backend in the browser, over emscripten's OpenAL, with the voices and
-// samples of openal/voices.cpp. The browser decodes every file whole; a stream then reads from
-// that memory as the core asks. The page has one thread, so the streams
+// The sound library's backend in the browser, over emscripten's OpenAL: one source per voice,
+// one buffer per sample, a few queued buffers per stream. The browser decodes every file whole;
+// a stream then reads from that memory as the core asks. The page has one thread, so the streams
 // are fed from a timer, which runs whenever the game sleeps.
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -9,12 +9,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
-#include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
-#include "platform/openal/voices.h"
 #include "platform/sound_backend.h"
 
 namespace snd {
@@ -31,21 +32,48 @@ namespace {
 
 constexpr double kFeederPeriodMs = 10.0;
 constexpr int kDecodeRate = 44100;  // Hz: the browser resamples every file to it, the game's own
+constexpr int kSoundSlots = 256;  // one buffer per entry of the core's sound table
 constexpr int kMissingFile = -1;
+
+struct VoiceRecord {
+  ALuint Source = 0;
+  std::array<ALuint, StreamBuffers> Buffers{};  // a stream's
+  std::array<ALuint, StreamBuffers> Unqueued{}; // those of them not queued: the first Free
+  int Free = 0;
+};
 
 ALCdevice* Device = nullptr;
 ALCcontext* Context = nullptr;
+int VoiceCount = 0;
+std::array<VoiceRecord, MaxSystemChannels> Voices;
+std::array<ALuint, kSoundSlots> Samples{};
 long Feeder = 0;  // the page's interval timer, 0 when none runs
 
 // The browser decodes a file of the page's memory file system into 16-bit samples, channels
 // interleaved, in memory the caller frees. Returns the frame count: kMissingFile when the file
-// cannot be read, 0 when it is no mono or stereo sound the browser decodes.
+// cannot be read, 0 when it is no mono or stereo sound the browser decodes. A WAV whose data
+// chunk claims more bytes than the file holds has been cut short, and the browser would quietly
+// play the part that is there, so it is refused first.
 EM_ASYNC_JS(int, DecodeInBrowser, (const char* path, int decodeRate, std::int16_t** pcm, int* channels, int* rate), {
   let bytes;
   try {
     bytes = FS.readFile(UTF8ToString(path));
   } catch (unreadable) {
     return -1;
+  }
+  const text = (at) => String.fromCharCode(bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]);
+  if (bytes.length >= 12 && text(0) == 'RIFF' && text(8) == 'WAVE') {
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.length);
+    for (let at = 12; at + 8 <= bytes.length;) {
+      const length = view.getUint32(at + 4, true);
+      at += 8;
+      if (text(at - 8) == 'data') {
+        // 0 and all ones are what writers leave when they could not go back to fill it in.
+        if (length != 0 && length != 0xFFFFFFFF && at + length > bytes.length) return 0;
+        break;
+      }
+      at += length + (length & 1);
+    }
   }
   const Offline = self.OfflineAudioContext || self.webkitOfflineAudioContext;
   if (!Offline || bytes.length == 0) return 0;
@@ -75,15 +103,38 @@ EM_ASYNC_JS(int, DecodeInBrowser, (const char* path, int decodeRate, std::int16_
 
 void FeedTick(void*) { core::FeedStreams(); }
 
-// The browser would play a WAV that was cut short as far as it goes.
-bool IsWav(const char* path) {
-  std::FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) return false;
-  char header[12] = {};
-  const bool wav = std::fread(header, 1, sizeof header, f) == sizeof header &&
-                   std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0;
-  std::fclose(f);
-  return wav;
+ALenum BufferFormat(int channels) {
+  return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+}
+
+void SetSourcePan(ALuint source, float pan) {
+  // Right is +x, ahead is -z; the source stays one unit from the listener.
+  alSource3f(source, AL_POSITION, pan, 0.0f, -std::sqrt(1.0f - pan * pan));
+}
+
+// Stopped, with nothing to play, at full volume, centre pan and the sound's own pitch.
+void ReadyVoice(int voice, bool looping) {
+  StopVoice(voice);
+  const ALuint source = Voices[voice].Source;
+  alSourcef(source, AL_GAIN, 1.0f);
+  alSourcef(source, AL_PITCH, 1.0f);
+  SetSourcePan(source, 0.0f);
+  alSourcei(source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+}
+
+ALint SourceState(ALuint source) {
+  ALint state = AL_STOPPED;
+  alGetSourcei(source, AL_SOURCE_STATE, &state);
+  return state;
+}
+
+void DeleteVoices(int count) {
+  for (int i = 0; i < count; ++i) {
+    VoiceRecord& v = Voices[i];
+    if (alIsSource(v.Source)) alDeleteSources(1, &v.Source);
+    alDeleteBuffers(StreamBuffers, v.Buffers.data());
+    v = VoiceRecord{};
+  }
 }
 
 }  // namespace
@@ -91,7 +142,7 @@ bool IsWav(const char* path) {
 FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) {
   struct stat file {};
   if (stat(path, &file) != 0) return errno == ENOENT ? FMOD_ERR_FILE_NOTFOUND : FMOD_ERR_FORMAT;
-  if (!S_ISREG(file.st_mode) || (IsWav(path) && WavTruncated(path))) return FMOD_ERR_FORMAT;
+  if (!S_ISREG(file.st_mode)) return FMOD_ERR_FORMAT;
   std::int16_t* pcm = nullptr;
   int channels = 0;
   int rate = 0;
@@ -135,7 +186,18 @@ FMOD_RESULT OpenDevice(int voices) {
     alcCloseDevice(device);
     return FMOD_ERR_OUTPUT_INIT;
   }
-  if (!MakeVoices(voices)) {
+  alGetError();
+  int made = 0;
+  for (; made < voices; ++made) {
+    VoiceRecord& v = Voices[made];
+    alGenSources(1, &v.Source);
+    alGenBuffers(StreamBuffers, v.Buffers.data());
+    if (alGetError() != AL_NO_ERROR) break;
+    alSourcei(v.Source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSourcef(v.Source, AL_ROLLOFF_FACTOR, 0.0f);
+  }
+  if (made < voices) {
+    DeleteVoices(made + 1);
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context);
     alcCloseDevice(device);
@@ -143,6 +205,7 @@ FMOD_RESULT OpenDevice(int voices) {
   }
   Device = device;
   Context = context;
+  VoiceCount = voices;
   Feeder = emscripten_set_interval(FeedTick, kFeederPeriodMs, nullptr);
   return FMOD_OK;
 }
@@ -153,13 +216,90 @@ void StopFeeding() {
 }
 
 void CloseDevice() {
-  DeleteVoices();
+  DeleteVoices(VoiceCount);
   alcMakeContextCurrent(nullptr);
   alcDestroyContext(Context);
   alcCloseDevice(Device);
   Context = nullptr;
   Device = nullptr;
+  VoiceCount = 0;
 }
+
+FMOD_RESULT MakeSample(int sound, const std::int16_t* pcm, std::int64_t frames, int channels,
+                       int rate) {
+  const std::int64_t bytes = frames * channels * static_cast<std::int64_t>(sizeof(std::int16_t));
+  if (frames <= 0 || bytes > std::numeric_limits<ALsizei>::max()) return FMOD_ERR_MEMORY;
+  alGetError();
+  alGenBuffers(1, &Samples[sound]);
+  alBufferData(Samples[sound], BufferFormat(channels), pcm, static_cast<ALsizei>(bytes), rate);
+  if (alGetError() != AL_NO_ERROR) {
+    if (alIsBuffer(Samples[sound])) alDeleteBuffers(1, &Samples[sound]);
+    Samples[sound] = 0;
+    return FMOD_ERR_MEMORY;
+  }
+  return FMOD_OK;
+}
+
+void FreeSample(int sound) {
+  if (Samples[sound] != 0) alDeleteBuffers(1, &Samples[sound]);
+  Samples[sound] = 0;
+}
+
+void LoadSample(int voice, int sound, bool looping) {
+  ReadyVoice(voice, looping);
+  alSourcei(Voices[voice].Source, AL_BUFFER, static_cast<ALint>(Samples[sound]));
+}
+
+void LoadStream(int voice) { ReadyVoice(voice, false); }
+
+int StreamRoom(int voice) {
+  VoiceRecord& v = Voices[voice];
+  ALint processed = 0;
+  alGetSourcei(v.Source, AL_BUFFERS_PROCESSED, &processed);
+  for (; processed > 0 && v.Free < StreamBuffers; --processed) {
+    alSourceUnqueueBuffers(v.Source, 1, &v.Unqueued[static_cast<std::size_t>(v.Free++)]);
+  }
+  return v.Free;
+}
+
+void QueueStream(int voice, const std::int16_t* pcm, int frames, int channels, int rate) {
+  VoiceRecord& v = Voices[voice];
+  if (v.Free == 0) return;
+  ALuint& buffer = v.Unqueued[static_cast<std::size_t>(--v.Free)];
+  alBufferData(buffer, BufferFormat(channels), pcm,
+               static_cast<ALsizei>(frames * channels * static_cast<int>(sizeof(short))), rate);
+  alSourceQueueBuffers(v.Source, 1, &buffer);
+}
+
+int StreamQueued(int voice) {
+  ALint queued = 0;
+  alGetSourcei(Voices[voice].Source, AL_BUFFERS_QUEUED, &queued);
+  return queued;
+}
+
+void PlayVoice(int voice) {
+  if (SourceState(Voices[voice].Source) != AL_PLAYING) alSourcePlay(Voices[voice].Source);
+}
+
+void PauseVoice(int voice) {
+  if (SourceState(Voices[voice].Source) == AL_PLAYING) alSourcePause(Voices[voice].Source);
+}
+
+void StopVoice(int voice) {
+  VoiceRecord& v = Voices[voice];
+  alSourceStop(v.Source);
+  alSourcei(v.Source, AL_BUFFER, 0);  // also empties a stream's queue
+  v.Unqueued = v.Buffers;
+  v.Free = StreamBuffers;
+}
+
+bool VoiceStopped(int voice) { return SourceState(Voices[voice].Source) == AL_STOPPED; }
+
+void SetPan(int voice, float pan) { SetSourcePan(Voices[voice].Source, pan); }
+
+void SetVolume(int voice, float volume) { alSourcef(Voices[voice].Source, AL_GAIN, volume); }
+
+void SetPitch(int voice, float pitch) { alSourcef(Voices[voice].Source, AL_PITCH, pitch); }
 
 }  // namespace backend
 }  // namespace snd
