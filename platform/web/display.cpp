@@ -192,9 +192,32 @@ void Dispatch(const Message& message) {
   }
 }
 
+// The window's icon becomes the page's: drawn on a small canvas of its own, as a PNG.
+EM_JS(void, SetPageIcon, (const std::uint8_t* rgb, int width, int height), {
+  const canvas = document.createElement('canvas');
+  canvas.width = width;
+  canvas.height = height;
+  const context = canvas.getContext('2d');
+  if (!context) return;
+  const image = context.createImageData(width, height);
+  for (let i = 0; i < width * height; ++i) {
+    image.data.set(HEAPU8.subarray(rgb + i * 3, rgb + i * 3 + 3), i * 4);
+    image.data[i * 4 + 3] = 255;
+  }
+  context.putImageData(image, 0, 0);
+  let link = document.querySelector('link[rel~="icon"]');
+  if (!link) {
+    link = document.createElement('link');
+    link.rel = 'icon';
+    document.head.appendChild(link);
+  }
+  link.href = canvas.toDataURL('image/png');
+});
+
 }  // namespace
 
-void ShowGameWindow(int width, int height, const char* caption, const std::uint8_t*, int, int) {
+void ShowGameWindow(int width, int height, const char* caption, const std::uint8_t* iconRgb,
+                    int iconWidth, int iconHeight) {
   if (GameDC.Opened) return;
   GameDC.Opened = true;
   // The page shows the picture at the window's size in CSS pixels; the drawing buffer has one
@@ -202,6 +225,7 @@ void ShowGameWindow(int width, int height, const char* caption, const std::uint8
   emscripten_set_canvas_element_size(CanvasSelector, width, height);
   Caption = caption;
   emscripten_set_window_title(caption);
+  if (iconRgb) SetPageIcon(iconRgb, iconWidth, iconHeight);
   emscripten_set_keydown_callback(PageTarget, nullptr, EM_TRUE, OnKey);
   emscripten_set_keyup_callback(PageTarget, nullptr, EM_TRUE, OnKey);
   emscripten_set_mousedown_callback(CanvasSelector, nullptr, EM_TRUE, OnMouse);

@@ -3,7 +3,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  ViewSide, canvasPicture, clickCanvas, expectedTitle, openGame, pixel, sleep, startBrowser,
+  ViewSide, canvasPicture, clickCanvas, decodePng, expectedTitle, openGame, pixel, sleep, startBrowser,
   waitForPicture, wavSeconds,
 } from './harness.mjs';
 
@@ -129,6 +129,26 @@ describe('pictures and input', () => {
     } finally {
       await dense.page.close();
     }
+  });
+
+  test("the page's icon is the window's 18 x 18 picture", async () => {
+    const href = await game.page.$eval('link[rel~="icon"]', (link) => link.href);
+    assert.match(href, /^data:image\/png;base64,/);
+    const icon = decodePng(Buffer.from(href.split(',')[1], 'base64'));
+    assert.deepEqual([icon.width, icon.height], [18, 18]);
+    // The ship's outline in white on black, nose up, mirrored about the middle.
+    const white = [];
+    for (let y = 0; y < 18; ++y) {
+      for (let x = 0; x < 18; ++x) {
+        const p = pixel(icon, x, y);
+        assert.ok(isWhite(p) || p.every((v) => v < 30), `pixel ${x},${y} is ${p}`);
+        if (isWhite(p)) white.push([x, y]);
+      }
+    }
+    assert.ok(white.length >= 20 && white.length <= 120, `${white.length} white pixels`);
+    assert.ok(white.every(([x, y]) => isWhite(pixel(icon, 17 - x, y))), 'mirrored about the middle');
+    const top = Math.min(...white.map(([, y]) => y));
+    assert.ok(top <= 2 && white.filter(([, y]) => y === top).every(([x]) => x === 8 || x === 9), 'the nose at the top');
   });
 
   test('a click starts a game with the score in the page title', async () => {
