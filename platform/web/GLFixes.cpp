@@ -31,6 +31,9 @@ struct WindowPoint {
 using Matrix = std::array<GLfloat, 16>;  // column after column, as GL keeps it
 
 GLfloat Width = ThinLine;
+// The viewport as last set, so that a wide line need not ask GL for it: a query would wait for
+// the browser's GPU process. Width 0 until it is first set or asked for.
+std::array<GLint, 4> CurrentViewport{};
 bool Gathering = false;  // inside a glBegin of a wide line
 GLenum Mode = GL_LINES;
 std::vector<std::array<GLfloat, 3>> Points;
@@ -76,12 +79,12 @@ void EmitSegment(const WindowPoint& a, const WindowPoint& b, const GLint* viewpo
 void DrawGathered() {
   Matrix modelview{};
   Matrix projection{};
-  std::array<GLint, 4> viewport{};
   GLint matrixMode = GL_MODELVIEW;
   glGetFloatv(GL_MODELVIEW_MATRIX, modelview.data());
   glGetFloatv(GL_PROJECTION_MATRIX, projection.data());
-  glGetIntegerv(GL_VIEWPORT, viewport.data());
   glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+  if (CurrentViewport[2] == 0) glGetIntegerv(GL_VIEWPORT, CurrentViewport.data());
+  const std::array<GLint, 4> viewport = CurrentViewport;
   if (viewport[2] <= 0 || viewport[3] <= 0) return;
 
   std::vector<WindowPoint> window;
@@ -154,6 +157,7 @@ void Vertex3i(GLint x, GLint y, GLint z) {
 void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
   if (emscripten_webgl_get_current_context() == 0) return;
   glViewport(x, y, width, height);
+  CurrentViewport = {x, y, width, height};
 }
 
 }  // namespace webgl

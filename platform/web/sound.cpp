@@ -31,14 +31,19 @@ struct Decoder {
 namespace {
 
 constexpr double kFeederPeriodMs = 10.0;
+// Buffers queued per playing stream, 1.5 s of sound at 44.1 kHz: the page's one thread can be
+// held up for hundreds of milliseconds (a shader compiled, a picture loaded) where a feeder
+// thread of its own would not be.
+constexpr int kStreamBuffers = 16;
+constexpr double kScheduleAheadSeconds = 0.5;
 constexpr int kDecodeRate = 44100;  // Hz: the browser resamples every file to it, the game's own
 constexpr int kSoundSlots = 256;  // one buffer per entry of the core's sound table
 constexpr int kMissingFile = -1;
 
 struct VoiceRecord {
   ALuint Source = 0;
-  std::array<ALuint, StreamBuffers> Buffers{};  // a stream's
-  std::array<ALuint, StreamBuffers> Unqueued{}; // those of them not queued: the first Free
+  std::array<ALuint, kStreamBuffers> Buffers{};  // a stream's
+  std::array<ALuint, kStreamBuffers> Unqueued{}; // those of them not queued: the first Free
   int Free = 0;
 };
 
@@ -103,6 +108,8 @@ EM_ASYNC_JS(int, DecodeInBrowser, (const char* path, int decodeRate, std::int16_
 
 void FeedTick(void*) { core::FeedStreams(); }
 
+EM_JS(void, ScheduleAhead, (double seconds), { AL.QUEUE_LOOKAHEAD = seconds; });
+
 ALenum BufferFormat(int channels) {
   return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
 }
@@ -132,7 +139,7 @@ void DeleteVoices(int count) {
   for (int i = 0; i < count; ++i) {
     VoiceRecord& v = Voices[i];
     if (alIsSource(v.Source)) alDeleteSources(1, &v.Source);
-    alDeleteBuffers(StreamBuffers, v.Buffers.data());
+    alDeleteBuffers(kStreamBuffers, v.Buffers.data());
     v = VoiceRecord{};
   }
 }
@@ -191,7 +198,7 @@ FMOD_RESULT OpenDevice(int voices) {
   for (; made < voices; ++made) {
     VoiceRecord& v = Voices[made];
     alGenSources(1, &v.Source);
-    alGenBuffers(StreamBuffers, v.Buffers.data());
+    alGenBuffers(kStreamBuffers, v.Buffers.data());
     if (alGetError() != AL_NO_ERROR) break;
     alSourcei(v.Source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSourcef(v.Source, AL_ROLLOFF_FACTOR, 0.0f);
@@ -206,6 +213,10 @@ FMOD_RESULT OpenDevice(int voices) {
   Device = device;
   Context = context;
   VoiceCount = voices;
+  // emscripten's OpenAL hands the page's audio its buffers from a timer of the page's thread,
+  // 0.1 s ahead by default; that thread may be held up longer than that, and the music would
+  // stop short meanwhile.
+  ScheduleAhead(kScheduleAheadSeconds);
   Feeder = emscripten_set_interval(FeedTick, kFeederPeriodMs, nullptr);
   return FMOD_OK;
 }
@@ -256,7 +267,7 @@ int StreamRoom(int voice) {
   VoiceRecord& v = Voices[voice];
   ALint processed = 0;
   alGetSourcei(v.Source, AL_BUFFERS_PROCESSED, &processed);
-  for (; processed > 0 && v.Free < StreamBuffers; --processed) {
+  for (; processed > 0 && v.Free < kStreamBuffers; --processed) {
     alSourceUnqueueBuffers(v.Source, 1, &v.Unqueued[static_cast<std::size_t>(v.Free++)]);
   }
   return v.Free;
@@ -290,7 +301,7 @@ void StopVoice(int voice) {
   alSourceStop(v.Source);
   alSourcei(v.Source, AL_BUFFER, 0);  // also empties a stream's queue
   v.Unqueued = v.Buffers;
-  v.Free = StreamBuffers;
+  v.Free = kStreamBuffers;
 }
 
 bool VoiceStopped(int voice) { return SourceState(Voices[voice].Source) == AL_STOPPED; }
