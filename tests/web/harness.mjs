@@ -44,13 +44,14 @@ function Tap() {
   AudioBufferSourceNode.prototype.start = function (when = 0, ...rest) {
     const context = this.context;
     if (!(context instanceof OfflineAudioContext) && this.buffer) {
+      // A window of 8192 samples, some 0.17 s: a sound is still in it when a poll comes late.
       const analyser = context.createAnalyser();
-      analyser.fftSize = 256;
+      analyser.fftSize = 8192;
       connect.call(this, analyser);
       const source = {
         duration: this.buffer.duration, rate: this.playbackRate.value, loop: this.loop,
         startedAt: performance.now(), audioTime: Math.max(when, context.currentTime),
-        heardAt: null, analyser, samples: new Float32Array(256), done: false,
+        heardAt: null, analyser, samples: new Float32Array(8192), done: false,
       };
       this.addEventListener('ended', () => { source.done = true; });
       tap.sources.push(source);
@@ -68,7 +69,7 @@ function Tap() {
       if (s.heardAt !== null || s.done) continue;
       if (rms(s.analyser, s.samples) > Audible) s.heardAt = performance.now();
     }
-  }, 4);
+  }, 10);
   tap.loudness = () => Math.max(0, ...tap.outputs.map((o) => rms(o.analyser, o.samples)));
   tap.report = () => tap.sources.map(({ duration, rate, loop, startedAt, audioTime, heardAt }) =>
     ({ duration, rate, loop, startedAt, audioTime, heardAt }));
