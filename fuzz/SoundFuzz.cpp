@@ -21,7 +21,8 @@ snd::FMOD_SYSTEM System{};
 
 void Play(snd::FMOD_SOUND sound, float pitch) {
   snd::FMOD_CHANNEL channel{};
-  if (snd::FMOD_System_PlaySound(System, snd::FMOD_CHANNEL_FREE, sound, 1, &channel) != snd::FMOD_OK) {
+  if (snd::FMOD_System_PlaySound(System, snd::FMOD_CHANNEL_FREE, sound, 1, &channel) !=
+      snd::FMOD_OK) {
     return;
   }
   float frequency = 0.0f;

@@ -16,6 +16,7 @@ mkdir "$work/corpus"
 
 # One process, one system for the whole run; inputs up to 8 KB, room for the largest seed.
 export ASAN_OPTIONS="detect_leaks=1:${ASAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/../tests/support/library_leaks.supp:${LSAN_OPTIONS:-}"
 TMPDIR="$work" "$fuzzer" -max_total_time="$seconds" -detect_leaks=1 -max_len=8192 -timeout=10 \
   -rss_limit_mb=2048 -artifact_prefix="$work/" -print_final_stats=1 "$work/corpus" \
   2>"$work/log" || {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "platform/sound.h"
@@ -55,6 +56,9 @@ struct SystemRecord {
 
 // All of it is plain data, so that a feeder still running while the program ends finds it
 // whole, whatever order the program's statics are torn down in.
+static_assert(std::is_trivially_destructible_v<SoundRecord> &&
+              std::is_trivially_destructible_v<ChannelRecord> &&
+              std::is_trivially_destructible_v<SystemRecord>);
 std::mutex Lock;
 SystemRecord System;
 std::array<SoundRecord, kSoundSlots> Sounds;

@@ -52,7 +52,7 @@ int VoiceCount = 0;
 std::array<VoiceRecord, MaxSystemChannels> Voices;
 std::array<ALuint, kSoundSlots> Samples{};
 
-std::mutex FeederLock;  // only for starting and stopping the feeder; the core's lock guards the rest
+std::mutex FeederLock;  // for starting and stopping the feeder; the core's lock guards the rest
 std::condition_variable FeederWake;
 std::thread Feeder;
 bool StopFeeder = false;
