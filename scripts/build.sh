@@ -4,5 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-default}
 jobs=$(nproc)
-cmake --preset "$preset" >/dev/null
+configure=(cmake)
+# The browser build is configured with emscripten's toolchain, which needs Debian's node modules.
+if [ "$preset" = web ]; then configure=(env NODE_PATH=/usr/share/nodejs emcmake cmake); fi
+"${configure[@]}" --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$jobs"

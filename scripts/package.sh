@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the release and leaves the packages in dist/ (or the folder given): a Debian package laid
-# out as Debian lays out games, and a tarball that runs from wherever it is unpacked. Each package
-# is one function below, and one line at the end makes it.
-# Usage: scripts/package.sh [OUTPUT-FOLDER]
+# out as Debian lays out games, a tarball that runs from wherever it is unpacked, and a zip of the
+# browser build. Each package is one function below, named in the list at the end.
+# Usage: scripts/package.sh [OUTPUT-FOLDER [PACKAGE...]], the packages by their functions' names;
+# all of them when none is named.
 set -euo pipefail
 dist=$(realpath -m "${1:-$(dirname "$0")/../dist}")
 cd "$(dirname "$0")/.."
@@ -108,6 +109,14 @@ linux_tarball() {
   echo "$dist/$name.tar.gz"
 }
 
+# The browser build, zipped for any static host.
+web_zip() {
+  bash scripts/package-web.sh "$dist"
+}
+
+packages=(linux_deb linux_tarball web_zip)
+[ $# -gt 1 ] && packages=("${@:2}")
 build_release
-linux_deb
-linux_tarball
+for package in "${packages[@]}"; do
+  "$package"
+done

@@ -11,7 +11,10 @@ packages=(
   clang libclang-rt-14-dev
   fonts-dejavu-core
   dpkg-dev lintian desktop-file-utils appstream
+  emscripten chromium nodejs
 )
+# The browser tests' npm: some builds of node bring their own, Debian's node needs its package.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

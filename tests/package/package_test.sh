@@ -23,7 +23,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 echo "== scripts/package.sh"
 start=$(date +%s)
-bash "$source_dir/scripts/package.sh" "$work/dist" || fail "scripts/package.sh failed"
+bash "$source_dir/scripts/package.sh" "$work/dist" linux_deb linux_tarball || fail "scripts/package.sh failed"
 echo "took $(( $(date +%s) - start )) s"
 deb=$work/dist/vexmoor_${version}_$(dpkg --print-architecture).deb
 tarball=$work/dist/vexmoor-$version-linux-$(uname -m).tar.gz

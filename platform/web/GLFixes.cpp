@@ -1,0 +1,163 @@
+// The wide lines and the viewport for WebGL. The vertices of a wide line are gathered until glEnd, taken to window
+// coordinates through the current matrices and viewport, and drawn as one quad per segment,
+// with the matrices set aside meanwhile.
+#include "platform/web/GLFixes.h"
+
+#include <emscripten/html5.h>
+
+#undef glLineWidth
+#undef glBegin
+#undef glEnd
+#undef glVertex3f
+#undef glVertex3i
+#undef glViewport
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace webgl {
+
+namespace {
+
+constexpr GLfloat ThinLine = 1.0f;  // pixels: what WebGL draws by itself
+
+struct WindowPoint {
+  float X;  // pixels from the viewport's left edge
+  float Y;  // pixels from its bottom edge
+  float Z;  // normalised device depth
+};
+
+using Matrix = std::array<GLfloat, 16>;  // column after column, as GL keeps it
+
+GLfloat Width = ThinLine;
+// The viewport as last set, so that a wide line need not ask GL for it: a query would wait for
+// the browser's GPU process. Width 0 until it is first set or asked for.
+std::array<GLint, 4> CurrentViewport{};
+bool Gathering = false;  // inside a glBegin of a wide line
+GLenum Mode = GL_LINES;
+std::vector<std::array<GLfloat, 3>> Points;
+
+bool IsLineMode(GLenum mode) {
+  return mode == GL_LINES || mode == GL_LINE_STRIP || mode == GL_LINE_LOOP;
+}
+
+WindowPoint ToWindow(const Matrix& m, const Matrix& p, const GLint* viewport,
+                     const std::array<GLfloat, 3>& v) {
+  std::array<float, 4> eye{};
+  for (int row = 0; row < 4; ++row) {
+    eye[row] = m[row] * v[0] + m[4 + row] * v[1] + m[8 + row] * v[2] + m[12 + row];
+  }
+  std::array<float, 4> clip{};
+  for (int row = 0; row < 4; ++row) {
+    clip[row] = p[row] * eye[0] + p[4 + row] * eye[1] + p[8 + row] * eye[2] + p[12 + row] * eye[3];
+  }
+  const float w = clip[3] != 0.0f ? clip[3] : 1.0f;
+  return {(clip[0] / w + 1.0f) * 0.5f * static_cast<float>(viewport[2]),
+          (clip[1] / w + 1.0f) * 0.5f * static_cast<float>(viewport[3]), clip[2] / w};
+}
+
+// The quad of one segment: the width lies across the segment's minor axis, as in a desktop
+// wide line, so a line of width 3 covers 3 pixels in every column (or row) it crosses.
+void EmitSegment(const WindowPoint& a, const WindowPoint& b, const GLint* viewport) {
+  const bool xMajor = std::fabs(b.X - a.X) >= std::fabs(b.Y - a.Y);
+  const float half = Width * 0.5f;
+  const float dx = xMajor ? 0.0f : half;
+  const float dy = xMajor ? half : 0.0f;
+  const auto vertex = [viewport](float x, float y, float z) {
+    glVertex3f(x / static_cast<float>(viewport[2]) * 2.0f - 1.0f,
+               y / static_cast<float>(viewport[3]) * 2.0f - 1.0f, z);
+  };
+  vertex(a.X - dx, a.Y - dy, a.Z);
+  vertex(b.X - dx, b.Y - dy, b.Z);
+  vertex(b.X + dx, b.Y + dy, b.Z);
+  vertex(a.X - dx, a.Y - dy, a.Z);
+  vertex(b.X + dx, b.Y + dy, b.Z);
+  vertex(a.X + dx, a.Y + dy, a.Z);
+}
+
+void DrawGathered() {
+  Matrix modelview{};
+  Matrix projection{};
+  GLint matrixMode = GL_MODELVIEW;
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelview.data());
+  glGetFloatv(GL_PROJECTION_MATRIX, projection.data());
+  glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+  if (CurrentViewport[2] == 0) glGetIntegerv(GL_VIEWPORT, CurrentViewport.data());
+  const std::array<GLint, 4> viewport = CurrentViewport;
+  if (viewport[2] <= 0 || viewport[3] <= 0) return;
+
+  std::vector<WindowPoint> window;
+  window.reserve(Points.size());
+  for (const auto& point : Points) window.push_back(ToWindow(modelview, projection, viewport.data(), point));
+
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glBegin(GL_TRIANGLES);
+  const std::size_t count = window.size();
+  if (Mode == GL_LINES) {
+    for (std::size_t i = 0; i + 1 < count; i += 2) EmitSegment(window[i], window[i + 1], viewport.data());
+  } else {
+    for (std::size_t i = 0; i + 1 < count; ++i) EmitSegment(window[i], window[i + 1], viewport.data());
+    if (Mode == GL_LINE_LOOP && count > 2) EmitSegment(window[count - 1], window[0], viewport.data());
+  }
+  glEnd();
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(static_cast<GLenum>(matrixMode));
+}
+
+}  // namespace
+
+void LineWidth(GLfloat width) {
+  Width = width;
+  glLineWidth(ThinLine);
+}
+
+void Begin(GLenum mode) {
+  Gathering = IsLineMode(mode) && Width > ThinLine;
+  if (!Gathering) {
+    glBegin(mode);
+    return;
+  }
+  Mode = mode;
+  Points.clear();
+}
+
+void End() {
+  if (!Gathering) {
+    glEnd();
+    return;
+  }
+  Gathering = false;
+  DrawGathered();
+}
+
+void Vertex3f(GLfloat x, GLfloat y, GLfloat z) {
+  if (Gathering) {
+    Points.push_back({x, y, z});
+  } else {
+    glVertex3f(x, y, z);
+  }
+}
+
+void Vertex3i(GLint x, GLint y, GLint z) {
+  if (Gathering) {
+    Points.push_back({static_cast<GLfloat>(x), static_cast<GLfloat>(y), static_cast<GLfloat>(z)});
+  } else {
+    glVertex3i(x, y, z);
+  }
+}
+
+void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+  if (emscripten_webgl_get_current_context() == 0) return;
+  glViewport(x, y, width, height);
+  CurrentViewport = {x, y, width, height};
+}
+
+}  // namespace webgl

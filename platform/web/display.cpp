@@ -1,0 +1,313 @@
+// The game window in the browser: the page's canvas with a WebGL context under emscripten's
+// immediate-mode emulation, the caption as the page's title, and the page's key and mouse
+// events. The browser delivers events whenever the game sleeps; they wait in a queue here until
+// ProcessMessages hands them to the window's handlers, as a window system's queue would.
+#include "platform/display.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "window/fViewport.h"
+
+namespace os {
+
+struct DeviceContext {
+  bool Opened;  // the window has been shown
+  bool Closed;  // the page is going away; the handlers have seen the close
+  bool FormatSet;
+};
+
+namespace {
+
+constexpr const char* CanvasSelector = "#canvas";
+const char* const PageTarget = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+constexpr int WebGLFormat = 1;  // the one pixel format a canvas offers
+constexpr int NoFormat = 0;
+
+// Modifier bits as the handlers receive them.
+constexpr int ShiftBit = 1;
+constexpr int CtrlBit = 2;
+constexpr int AltBit = 4;
+
+// Mouse button bits as the handlers receive them; the page's held-buttons mask has the same
+// three bits.
+constexpr int LeftButtonBit = 1;
+constexpr int RightButtonBit = 2;
+constexpr int MiddleButtonBit = 4;
+constexpr int HeldButtonsMask = LeftButtonBit | RightButtonBit | MiddleButtonBit;
+constexpr unsigned short PageLeftButton = 0;
+constexpr unsigned short PageMiddleButton = 1;
+constexpr unsigned short PageRightButton = 2;
+
+enum class MessageKind { KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, Resize, Close };
+
+struct Message {
+  MessageKind Kind;
+  int Code;  // the virtual-key code, or the button bits
+  int Shift;
+  float X;   // CSS pixels from the canvas's left edge, one a client pixel
+  float Y;   // CSS pixels from its top edge
+};
+
+struct KeyRow {
+  const char* Code;  // the page's name for the physical key
+  int VirtualKey;    // the Windows virtual-key code the handlers see
+  bool Kept;         // the page must not act on it too (scrolling, for one)
+};
+
+// Keys whose name is not one of the runs of letters, digits, keypad digits or function keys.
+constexpr KeyRow KeyTable[] = {
+    {"Backspace", 8, false},       {"Tab", 9, false},           {"Enter", 13, false},
+    {"NumpadEnter", 13, false},    {"ShiftLeft", 16, false},    {"ShiftRight", 16, false},
+    {"ControlLeft", 17, true},     {"ControlRight", 17, true},  {"AltLeft", 18, false},
+    {"AltRight", 18, false},       {"Pause", 19, false},        {"CapsLock", 20, false},
+    {"Escape", 27, false},         {"Space", 32, true},         {"PageUp", 33, true},
+    {"PageDown", 34, true},        {"End", 35, true},           {"Home", 36, true},
+    {"ArrowLeft", 37, true},       {"ArrowUp", 38, true},       {"ArrowRight", 39, true},
+    {"ArrowDown", 40, true},       {"PrintScreen", 44, false},  {"Insert", 45, false},
+    {"Delete", 46, false},         {"MetaLeft", 91, false},     {"MetaRight", 92, false},
+    {"ContextMenu", 93, false},    {"NumpadMultiply", 106, false}, {"NumpadAdd", 107, false},
+    {"NumpadSubtract", 109, false}, {"NumpadDecimal", 110, false}, {"NumpadDivide", 111, false},
+    {"NumLock", 144, false},       {"ScrollLock", 145, false},  {"Semicolon", 186, false},
+    {"Equal", 187, false},         {"Comma", 188, false},       {"Minus", 189, false},
+    {"Period", 190, false},        {"Slash", 191, false},       {"Backquote", 192, false},
+    {"BracketLeft", 219, false},   {"Backslash", 220, false},   {"BracketRight", 221, false},
+    {"Quote", 222, false},
+};
+
+struct KeyRun {
+  std::string_view Prefix;  // followed by one character, or by a number for the function keys
+  char First;
+  int FirstVirtualKey;
+};
+
+constexpr KeyRun KeyRuns[] = {
+    {"Key", 'A', 65},
+    {"Digit", '0', 48},
+    {"Numpad", '0', 96},
+};
+
+constexpr std::string_view FunctionPrefix = "F";
+constexpr int VirtualKeyF1 = 112;
+constexpr int FunctionKeys = 24;
+constexpr int NoKey = -1;
+
+DeviceContext GameDC{false, false, false};
+std::string Caption;  // the page's title now
+std::vector<Message> Queue;
+bool EmulationReady = false;  // the immediate-mode emulation has been set up on the context
+
+int VirtualKeyOf(std::string_view code, bool& kept) {
+  kept = false;
+  for (const KeyRow& row : KeyTable) {
+    if (code == row.Code) {
+      kept = row.Kept;
+      return row.VirtualKey;
+    }
+  }
+  for (const KeyRun& run : KeyRuns) {
+    if (code.size() == run.Prefix.size() + 1 && code.starts_with(run.Prefix)) {
+      const int offset = code.back() - run.First;
+      const int span = run.First == 'A' ? 26 : 10;
+      if (offset >= 0 && offset < span) return run.FirstVirtualKey + offset;
+    }
+  }
+  if (code.size() > 1 && code.starts_with(FunctionPrefix)) {
+    int number = 0;
+    for (const char c : code.substr(FunctionPrefix.size())) {
+      if (c < '0' || c > '9') return NoKey;
+      number = number * 10 + (c - '0');
+    }
+    if (number >= 1 && number <= FunctionKeys) return VirtualKeyF1 + number - 1;
+  }
+  return NoKey;
+}
+
+int ShiftOf(bool shift, bool ctrl, bool alt) {
+  return (shift ? ShiftBit : 0) | (ctrl ? CtrlBit : 0) | (alt ? AltBit : 0);
+}
+
+int ButtonBitOf(unsigned short button) {
+  switch (button) {
+    case PageLeftButton: return LeftButtonBit;
+    case PageRightButton: return RightButtonBit;
+    case PageMiddleButton: return MiddleButtonBit;
+    default: return 0;
+  }
+}
+
+EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
+  bool kept = false;
+  const int key = VirtualKeyOf(event->code, kept);
+  if (key == NoKey) return EM_FALSE;
+  const MessageKind kind =
+      eventType == EMSCRIPTEN_EVENT_KEYDOWN ? MessageKind::KeyDown : MessageKind::KeyUp;
+  Queue.push_back({kind, key, ShiftOf(event->shiftKey, event->ctrlKey, event->altKey), 0.0f, 0.0f});
+  return kept ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL OnMouse(int eventType, const EmscriptenMouseEvent* event, void*) {
+  Message message{MessageKind::MouseMove, 0, ShiftOf(event->shiftKey, event->ctrlKey, event->altKey),
+                  static_cast<float>(event->targetX), static_cast<float>(event->targetY)};
+  if (eventType == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+    message.Code = event->buttons & HeldButtonsMask;
+  } else {
+    message.Kind = eventType == EMSCRIPTEN_EVENT_MOUSEDOWN ? MessageKind::MouseDown : MessageKind::MouseUp;
+    message.Code = ButtonBitOf(event->button);
+    if (message.Code == 0) return EM_FALSE;
+  }
+  Queue.push_back(message);
+  return EM_FALSE;
+}
+
+// Leaving the page is the window's close: never refused, so the page asks nothing.
+const char* OnLeave(int, const void*, void*) {
+  Queue.push_back({MessageKind::Close, 0, 0, 0.0f, 0.0f});
+  return nullptr;
+}
+
+void Dispatch(const Message& message) {
+  switch (message.Kind) {
+    case MessageKind::KeyDown: fViewport::Form_KeyDown(message.Code, message.Shift); return;
+    case MessageKind::KeyUp: fViewport::Form_KeyUp(message.Code, message.Shift); return;
+    case MessageKind::MouseDown:
+      fViewport::Form_MouseDown(message.Code, message.Shift, message.X, message.Y);
+      return;
+    case MessageKind::MouseUp:
+      fViewport::Form_MouseUp(message.Code, message.Shift, message.X, message.Y);
+      return;
+    case MessageKind::MouseMove:
+      fViewport::Form_MouseMove(message.Code, message.Shift, message.X, message.Y);
+      return;
+    case MessageKind::Resize: fViewport::Form_Resize(); return;
+    case MessageKind::Close:
+      fViewport::Form_Unload();
+      GameDC.Closed = true;
+      return;
+  }
+}
+
+// The window's icon becomes the page's: drawn on a small canvas of its own, as a PNG.
+EM_JS(void, SetPageIcon, (const std::uint8_t* rgb, int width, int height), {
+  const canvas = document.createElement('canvas');
+  canvas.width = width;
+  canvas.height = height;
+  const context = canvas.getContext('2d');
+  if (!context) return;
+  const image = context.createImageData(width, height);
+  for (let i = 0; i < width * height; ++i) {
+    image.data.set(HEAPU8.subarray(rgb + i * 3, rgb + i * 3 + 3), i * 4);
+    image.data[i * 4 + 3] = 255;
+  }
+  context.putImageData(image, 0, 0);
+  let link = document.querySelector('link[rel~="icon"]');
+  if (!link) {
+    link = document.createElement('link');
+    link.rel = 'icon';
+    document.head.appendChild(link);
+  }
+  link.href = canvas.toDataURL('image/png');
+});
+
+}  // namespace
+
+void ShowGameWindow(int width, int height, const char* caption, const std::uint8_t* iconRgb,
+                    int iconWidth, int iconHeight) {
+  if (GameDC.Opened) return;
+  GameDC.Opened = true;
+  // The page shows the picture at the window's size in CSS pixels; the drawing buffer has one
+  // pixel for each of the game's.
+  emscripten_set_canvas_element_size(CanvasSelector, width, height);
+  Caption = caption;
+  emscripten_set_window_title(caption);
+  if (iconRgb) SetPageIcon(iconRgb, iconWidth, iconHeight);
+  emscripten_set_keydown_callback(PageTarget, nullptr, EM_TRUE, OnKey);
+  emscripten_set_keyup_callback(PageTarget, nullptr, EM_TRUE, OnKey);
+  emscripten_set_mousedown_callback(CanvasSelector, nullptr, EM_TRUE, OnMouse);
+  emscripten_set_mouseup_callback(CanvasSelector, nullptr, EM_TRUE, OnMouse);
+  emscripten_set_mousemove_callback(CanvasSelector, nullptr, EM_TRUE, OnMouse);
+  emscripten_set_beforeunload_callback(nullptr, OnLeave);
+  Queue.push_back({MessageKind::Resize, 0, 0, 0.0f, 0.0f});  // a window's first resize comes with its showing
+}
+
+HDC GetGameDC() { return GameDC.Opened ? &GameDC : nullptr; }
+
+// There is no window system in the page; tests find the canvas by its id.
+std::uint32_t GameWindowId() { return 0; }
+
+void SetWindowCaption(const char* text) {
+  if (!GameDC.Opened || GameDC.Closed || !text || Caption == text) return;
+  Caption = text;
+  emscripten_set_window_title(text);
+}
+
+// The handlers never hand the thread back to the page, so nothing joins the queue meanwhile.
+void ProcessMessages() {
+  for (const Message& message : Queue) {
+    if (!GameDC.Closed) Dispatch(message);
+  }
+  Queue.clear();
+}
+
+// The browser shows what was drawn when the game next hands the thread back, at its sleep.
+bool SwapBuffers(HDC hdc) { return hdc && !hdc->Closed && hdc->FormatSet; }
+
+int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd) {
+  if (!hdc || !pfd) return NoFormat;
+  const int hasWebGL = EM_ASM_INT({ return typeof WebGLRenderingContext !== 'undefined' ? 1 : 0; });
+  return hasWebGL ? WebGLFormat : NoFormat;
+}
+
+bool SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* pfd) {
+  if (!hdc || !pfd || format != WebGLFormat) return false;
+  hdc->FormatSet = true;
+  return true;
+}
+
+HGLRC wglCreateContext(HDC hdc) {
+  if (!hdc || !hdc->FormatSet) return nullptr;
+  EmscriptenWebGLContextAttributes attributes;
+  emscripten_webgl_init_context_attributes(&attributes);
+  attributes.alpha = EM_FALSE;  // the canvas is opaque, like a window's client area
+  attributes.depth = EM_TRUE;
+  attributes.stencil = EM_FALSE;
+  attributes.antialias = EM_FALSE;  // pixels exactly where GL puts them
+  // WebGL 2 samples the 1024 x 768 title picture as desktop GL does; WebGL 1 would refuse a
+  // repeating texture of that size and leave it black, so it is the fallback only.
+  attributes.majorVersion = 2;
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(CanvasSelector, &attributes);
+  if (context <= 0) {
+    attributes.majorVersion = 1;
+    context = emscripten_webgl_create_context(CanvasSelector, &attributes);
+  }
+  if (context <= 0) return nullptr;
+  return reinterpret_cast<HGLRC>(static_cast<std::intptr_t>(context));
+}
+
+bool wglMakeCurrent(HDC hdc, HGLRC context) {
+  if (!context) return emscripten_webgl_make_context_current(0) == EMSCRIPTEN_RESULT_SUCCESS;
+  if (!hdc) return false;
+  const auto handle = static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<std::intptr_t>(context));
+  if (emscripten_webgl_make_context_current(handle) != EMSCRIPTEN_RESULT_SUCCESS) return false;
+  if (!EmulationReady) {
+    // The immediate-mode emulation sets itself up from the callbacks a new context runs.
+    EM_ASM({
+      Module.useWebGL = true;
+      Browser.moduleContextCreatedCallbacks.forEach(function(callback) { callback(); });
+    });
+    EmulationReady = true;
+  }
+  return true;
+}
+
+bool wglDeleteContext(HGLRC context) {
+  if (!context) return false;
+  const auto handle = static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<std::intptr_t>(context));
+  return emscripten_webgl_destroy_context(handle) == EMSCRIPTEN_RESULT_SUCCESS;
+}
+
+}  // namespace os

@@ -1,0 +1,266 @@
+// Drives the browser build in headless Chromium: a static server on 127.0.0.1, the page with a
+// tap on its audio graph, canvas pictures as RGB pixels, and the game's own data files.
+import { readFileSync } from 'node:fs';
+import { inflateSync } from 'node:zlib';
+import { join } from 'node:path';
+import puppeteer from 'puppeteer-core';
+import { serve } from './serve.mjs';
+
+export const BuildFolder = process.env.VEXMOOR_WEB_BUILD || new URL('../../build-web', import.meta.url).pathname;
+export const DataFolder = join(BuildFolder, 'host', 'bin');
+export const ViewSide = 512;  // canvas pixels
+
+const Chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const ChromiumFlags = [
+  '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+  '--autoplay-policy=no-user-gesture-required', '--disable-background-timer-throttling',
+  '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows',
+];
+
+// Runs in the page before its own scripts. Every buffer source the game's sound library starts
+// gets an analyser of its own, watched until the source is heard; whatever reaches the speakers
+// also goes through one analyser per audio context. The first WebGL draw and every clear (one
+// a drawn frame) are timed.
+function Tap() {
+  const tap = { sources: [], outputs: [], firstDraw: null, clears: [], keyDowns: [] };
+  window.vexmoorTap = tap;
+  const Audible = 0.003;  // RMS of a sound that is playing, far above the silence of an idle graph
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (target, ...rest) {
+    const context = this.context;
+    if (target === context.destination && !(context instanceof OfflineAudioContext)) {
+      let output = tap.outputs.find((o) => o.context === context);
+      if (!output) {
+        const analyser = context.createAnalyser();
+        analyser.fftSize = 2048;
+        output = { context, analyser, samples: new Float32Array(2048) };
+        tap.outputs.push(output);
+      }
+      connect.call(this, output.analyser);
+    }
+    return connect.call(this, target, ...rest);
+  };
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (when = 0, ...rest) {
+    const context = this.context;
+    if (!(context instanceof OfflineAudioContext) && this.buffer) {
+      // A window of 8192 samples, some 0.17 s: a sound is still in it when a poll comes late.
+      const analyser = context.createAnalyser();
+      analyser.fftSize = 8192;
+      connect.call(this, analyser);
+      const source = {
+        duration: this.buffer.duration, rate: this.playbackRate.value, loop: this.loop,
+        startedAt: performance.now(), audioTime: Math.max(when, context.currentTime),
+        heardAt: null, analyser, samples: new Float32Array(8192), done: false,
+      };
+      this.addEventListener('ended', () => { source.done = true; });
+      tap.sources.push(source);
+    }
+    return start.call(this, when, ...rest);
+  };
+  const rms = (analyser, samples) => {
+    analyser.getFloatTimeDomainData(samples);
+    let sum = 0;
+    for (const s of samples) sum += s * s;
+    return Math.sqrt(sum / samples.length);
+  };
+  setInterval(() => {
+    for (const s of tap.sources) {
+      if (s.heardAt !== null || s.done) continue;
+      if (rms(s.analyser, s.samples) > Audible) s.heardAt = performance.now();
+    }
+  }, 10);
+  tap.loudness = () => Math.max(0, ...tap.outputs.map((o) => rms(o.analyser, o.samples)));
+  tap.report = () => tap.sources.map(({ duration, rate, loop, startedAt, audioTime, heardAt }) =>
+    ({ duration, rate, loop, startedAt, audioTime, heardAt }));
+  for (const Context of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!Context) continue;
+    for (const name of ['drawArrays', 'drawElements']) {
+      const draw = Context.prototype[name];
+      Context.prototype[name] = function (...args) {
+        if (tap.firstDraw === null) tap.firstDraw = performance.now();
+        return draw.apply(this, args);
+      };
+    }
+    const clear = Context.prototype.clear;
+    Context.prototype.clear = function (...args) {
+      tap.clears.push(performance.now());
+      return clear.apply(this, args);
+    };
+  }
+  window.addEventListener('keydown', (event) => tap.keyDowns.push({ key: event.key, at: performance.now() }), true);
+}
+
+export async function startBrowser() {
+  const { server, url } = await serve(BuildFolder);
+  const root = process.getuid && process.getuid() === 0;
+  const browser = await puppeteer.launch({
+    executablePath: Chromium,
+    headless: true,
+    args: root ? [...ChromiumFlags, '--no-sandbox'] : ChromiumFlags,
+  });
+  return {
+    url,
+    browser,
+    async close() {
+      await browser.close();
+      await new Promise((done) => server.close(done));
+    },
+  };
+}
+
+// Chromium under automation lets a page's sound start at once whatever its autoplay flag says.
+// This holds every audio context back until the page has had a click or a key, as a browser
+// does for a player who has just opened the page.
+function HoldSoundUntilGesture() {
+  const Base = window.AudioContext;
+  window.AudioContext = class extends Base {
+    constructor(...args) {
+      super(...args);
+      this.suspend();
+    }
+    resume() {
+      if (!navigator.userActivation.hasBeenActive) return Promise.reject(new DOMException('no gesture yet', 'NotAllowedError'));
+      return super.resume();
+    }
+  };
+}
+
+// A new page with the game loaded; resolves once the canvas shows its first picture.
+export async function openGame(session, { holdSound = false, pixelRatio = 1 } = {}) {
+  const page = await session.browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('dialog', (dialog) => { errors.push(`dialog: ${dialog.message()}`); dialog.dismiss(); });
+  await page.setViewport({ width: 640, height: 640, deviceScaleFactor: pixelRatio });
+  await page.evaluateOnNewDocument(Tap);
+  if (holdSound) await page.evaluateOnNewDocument(HoldSoundUntilGesture);
+  await page.goto(session.url, { waitUntil: 'load' });
+  await page.waitForFunction(() => window.vexmoorTap.firstDraw !== null, { timeout: 30000 });
+  const canvas = await page.$('#canvas');
+  return { page, canvas, errors };
+}
+
+// What the canvas shows now, as rows of RGB.
+export async function canvasPicture(game) {
+  return decodePng(await game.canvas.screenshot({ type: 'png' }));
+}
+
+export async function waitForPicture(game, test, timeout = 10000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const picture = await canvasPicture(game);
+    if (test(picture) || Date.now() > end) return picture;
+    await sleep(50);
+  }
+}
+
+export async function clickCanvas(game, x = 100, y = 100) {
+  const box = await game.canvas.boundingBox();
+  await game.page.mouse.click(box.x + x, box.y + y);
+}
+
+export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+export function decodePng(bytes) {
+  const data = Buffer.from(bytes);
+  let offset = 8;
+  let width = 0;
+  let height = 0;
+  let channels = 0;
+  const parts = [];
+  while (offset < data.length) {
+    const length = data.readUInt32BE(offset);
+    const type = data.toString('latin1', offset + 4, offset + 8);
+    const body = data.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[12] !== 0) throw new Error('only 8-bit, non-interlaced PNG');
+      channels = { 2: 3, 6: 4 }[body[9]];
+      if (!channels) throw new Error(`PNG colour type ${body[9]}`);
+    } else if (type === 'IDAT') {
+      parts.push(body);
+    }
+    offset += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(parts));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? pixels[y * stride + i - channels] : 0;
+      const b = y > 0 ? pixels[(y - 1) * stride + i] : 0;
+      const c = i >= channels && y > 0 ? pixels[(y - 1) * stride + i - channels] : 0;
+      let value = line[i];
+      if (filter === 1) value += a;
+      else if (filter === 2) value += b;
+      else if (filter === 3) value += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const pa = Math.abs(p - a);
+        const pb = Math.abs(p - b);
+        const pc = Math.abs(p - c);
+        value += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      pixels[y * stride + i] = value & 255;
+    }
+  }
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let p = 0; p < width * height; ++p) {
+    for (let k = 0; k < 3; ++k) rgb[p * 3 + k] = pixels[p * channels + k];
+  }
+  return { width, height, rgb };
+}
+
+export function pixel(picture, x, y) {
+  const i = (y * picture.width + x) * 3;
+  return [picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]];
+}
+
+// The title picture as the game's GL state shows it: title.gfx stretched over the view with
+// linear filtering, edges repeated outward.
+export function expectedTitle() {
+  const file = readFileSync(join(DataFolder, 'title.gfx'));
+  const width = file.readUInt16LE(4);
+  const height = file.readUInt16LE(6);
+  const texel = (x, y, c) => {
+    x = Math.min(Math.max(x, 0), width - 1);
+    y = Math.min(Math.max(y, 0), height - 1);
+    return file[8 + (y * width + x) * 4 + c];
+  };
+  const rgb = Buffer.alloc(ViewSide * ViewSide * 3);
+  for (let y = 0; y < ViewSide; ++y) {
+    const v = ((y + 0.5) * height) / ViewSide - 0.5;
+    const y0 = Math.floor(v);
+    const fy = v - y0;
+    for (let x = 0; x < ViewSide; ++x) {
+      const u = ((x + 0.5) * width) / ViewSide - 0.5;
+      const x0 = Math.floor(u);
+      const fx = u - x0;
+      for (let c = 0; c < 3; ++c) {
+        const top = texel(x0, y0, c) * (1 - fx) + texel(x0 + 1, y0, c) * fx;
+        const bottom = texel(x0, y0 + 1, c) * (1 - fx) + texel(x0 + 1, y0 + 1, c) * fx;
+        rgb[(y * ViewSide + x) * 3 + c] = Math.round(top * (1 - fy) + bottom * fy);
+      }
+    }
+  }
+  return { width: ViewSide, height: ViewSide, rgb };
+}
+
+// Seconds of sound in one of the game's WAV files.
+export function wavSeconds(name) {
+  const file = readFileSync(join(DataFolder, name));
+  let offset = 12;
+  let format = null;
+  while (offset + 8 <= file.length) {
+    const id = file.toString('latin1', offset, offset + 4);
+    const length = file.readUInt32LE(offset + 4);
+    if (id === 'fmt ') format = { channels: file.readUInt16LE(offset + 10), rate: file.readUInt32LE(offset + 12), bits: file.readUInt16LE(offset + 22) };
+    if (id === 'data' && format) return length / (format.channels * (format.bits / 8) * format.rate);
+    offset += 8 + length + (length & 1);
+  }
+  throw new Error(`${name} has no sound data`);
+}

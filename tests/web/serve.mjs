@@ -1,0 +1,44 @@
+// A small static file server for the browser build, on 127.0.0.1 only. Run as a program it
+// serves a folder and prints the address; the tests start it in-process on a free port.
+import { createServer } from 'node:http';
+import { readFile, stat } from 'node:fs/promises';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+
+const Types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+};
+
+export function serve(folder, port = 0) {
+  const root = resolve(folder);
+  const server = createServer(async (request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
+    try {
+      if (!file.startsWith(root + sep) || !(await stat(file)).isFile()) throw new Error('no file');
+      const body = await readFile(file);
+      response.writeHead(200, {
+        'Content-Type': Types[extname(file)] || 'application/octet-stream',
+        'Content-Length': body.length,
+        'Cache-Control': 'no-cache',
+      });
+      response.end(request.method === 'HEAD' ? undefined : body);
+    } catch {
+      response.writeHead(404, { 'Content-Type': 'text/plain' });
+      response.end('Not found\n');
+    }
+  });
+  return new Promise((done, fail) => {
+    server.once('error', fail);
+    server.listen(port, '127.0.0.1', () => done({ server, url: `http://127.0.0.1:${server.address().port}/` }));
+  });
+}
+
+if (import.meta.url === `file://${process.argv[1]}`) {
+  const [folder = '.', port = '8000'] = process.argv.slice(2);
+  // A port already taken gives way to any free one.
+  const { url } = await serve(folder, Number(port)).catch(() => serve(folder, 0));
+  console.log(`Vexmoor is at ${url} (Ctrl+C stops the server)`);
+}
