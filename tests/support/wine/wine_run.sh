@@ -13,9 +13,9 @@ mkdir -p "$WINEPREFIX"
 # The first use of a prefix also sets it up, once, whoever gets there first.
 (
   flock 9
-  wineserver -p </dev/null >/dev/null 2>&1 || true
+  wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    wineboot -i </dev/null >/dev/null 2>&1 || true
+    wineboot -i </dev/null >/dev/null 2>&1 9>&- || true
   fi
 ) 9>"$WINEPREFIX/.vexmoor-lock"
 exec wine "$@"
