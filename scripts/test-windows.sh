@@ -11,17 +11,26 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/vexmoor-wine.XXXXXX")
 export WINEPREFIX=$work/prefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
+# The cross-built tests run in the prefix; the games in prefix-games, with a server of their own.
+prefixes=("$WINEPREFIX" "$WINEPREFIX-games")
 finish() {
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
+  local prefix
+  for prefix in "${prefixes[@]}"; do
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    WINEPREFIX=$prefix wineserver -w 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap finish EXIT
 
-# The server first, with its input and output closed, so that no test's pipes stay open on it.
-mkdir -p "$WINEPREFIX"
-wineserver -p </dev/null >/dev/null 2>&1
-wineboot -i </dev/null >/dev/null 2>&1
+# Each server first, with its input and output closed, so that no test's pipes stay open on it;
+# then both prefixes are set up side by side.
+for prefix in "${prefixes[@]}"; do
+  mkdir -p "$prefix"
+  WINEPREFIX=$prefix wineserver -p </dev/null >/dev/null 2>&1
+  WINEPREFIX=$prefix wineboot -i </dev/null >/dev/null 2>&1 &
+done
+wait
 
 jobs=$(nproc)
 if [ -n "${DISPLAY:-}" ]; then

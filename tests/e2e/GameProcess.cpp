@@ -67,8 +67,34 @@ std::string WaveWriterConfig(const std::string& folder) {
   return path;
 }
 
+#ifdef VEXMOOR_WINE_RUN
+namespace {
+
+// Games run in a Wine prefix of their own, with a Wine server that ends with each game: Wine's
+// desktop process belongs to the X server of the game that started it, and must not outlive
+// that server into the next test. The tests of the cross-built programs keep the ordinary prefix.
+void UseGamePrefix() {
+  static const bool chosen = [] {
+    const char* prefix = std::getenv("WINEPREFIX");
+    const std::string base = prefix && *prefix ? std::string(prefix) : (fs::temp_directory_path() / "vexmoor-wine").string();
+    setenv("WINEPREFIX", (base + "-games").c_str(), 1);
+    return true;
+  }();
+  (void)chosen;
+}
+
+void EndWineServer() { standin::RunOnDisplay("wineserver -k 2>/dev/null; wineserver -w 2>/dev/null"); }
+
+}  // namespace
+#endif
+
 GameRun Start(const std::string& folder,
               const std::vector<std::pair<std::string, std::string>>& environment) {
+#ifdef VEXMOOR_WINE_RUN
+  // Set up beforehand, so that a new prefix's first start-up is not counted against the game.
+  UseGamePrefix();
+  standin::RunOnDisplay(VEXMOOR_WINE_RUN);
+#endif
   GameRun run;
   run.Folder = folder;
   run.ErrorPath = folder + "/stderr.txt";
@@ -202,6 +228,9 @@ Ending WaitForEnd(const GameRun& run, Seconds limit) {
     ending.Code = ending.Signalled ? WTERMSIG(status) : WEXITSTATUS(status);
   }
   ending.Errors = ReadFile(run.ErrorPath);
+#ifdef VEXMOOR_WINE_RUN
+  EndWineServer();
+#endif
   return ending;
 }
 
