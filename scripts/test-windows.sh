@@ -32,9 +32,15 @@ for prefix in "${prefixes[@]}"; do
 done
 wait
 
+# The cross-built tests side by side first, then the games under Wine one at a time, alone: a
+# game's window must have the keyboard and the processor time that a player's would.
 jobs=$(nproc)
-if [ -n "${DISPLAY:-}" ]; then
-  ctest --preset windows -j "$jobs"
-else
-  xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX" ctest --preset windows -j "$jobs"
-fi
+run_ctest() {
+  if [ -n "${DISPLAY:-}" ]; then
+    ctest --preset windows "$@"
+  else
+    xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX" ctest --preset windows "$@"
+  fi
+}
+run_ctest -j "$jobs" -E '^windows[.]'
+run_ctest -R '^windows[.]'
