@@ -5,7 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/build.sh windows
+[ "${1:-}" = --on-display ] || bash scripts/build.sh windows
+
+# Wine's desktop process takes its display from the process that starts it: the prefixes are set
+# up on the display that the tests use, a private one when there is none.
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX" bash "$PWD/scripts/test-windows.sh" --on-display
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexmoor-wine.XXXXXX")
 export WINEPREFIX=$work/prefix
@@ -35,12 +41,6 @@ wait
 # The cross-built tests side by side first, then the games under Wine one at a time, alone: a
 # game's window must have the keyboard and the processor time that a player's would.
 jobs=$(nproc)
-run_ctest() {
-  if [ -n "${DISPLAY:-}" ]; then
-    ctest --preset windows "$@"
-  else
-    xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX" ctest --preset windows "$@"
-  fi
-}
+run_ctest() { ctest --preset windows "$@"; }
 run_ctest -j "$jobs" -E '^windows[.]'
 run_ctest -R '^windows[.]'

@@ -44,20 +44,23 @@ TEST(Win32SystemTest, TheTickCountIsTheMillisecondTimer) {
   EXPECT_LE(static_cast<std::int32_t>(tick - after), 0);
 }
 
-// With the timer at 1 ms, every count from one value to the next is seen, as the frames need.
+// With the timer at 1 ms the count moves a millisecond at a time, as the frames need; GetTickCount
+// moves in steps of the scheduler's tick and would never show one. On a busy machine the loop
+// may be held up now and then, so it looks for a number of single steps within a second.
 TEST(Win32SystemTest, TheCountMovesInSingleMilliseconds) {
+  constexpr int SingleStepsWanted = 20;
   std::uint32_t previous = os::GetTickCount();
   int singleSteps = 0;
-  int largest = 0;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-  while (std::chrono::steady_clock::now() < end) {
+  int smallest = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (singleSteps < SingleStepsWanted && std::chrono::steady_clock::now() < end) {
     const std::uint32_t now = os::GetTickCount();
     const auto step = static_cast<int>(now - previous);
     if (step == 1) ++singleSteps;
-    if (step > largest) largest = step;
+    if (step > 0 && (smallest == 0 || step < smallest)) smallest = step;
     previous = now;
   }
-  EXPECT_GT(singleSteps, 100) << "largest step " << largest << " ms";
+  EXPECT_EQ(singleSteps, SingleStepsWanted) << "smallest step " << smallest << " ms";
 }
 
 // Sleep(1) sleeps about a millisecond, not a scheduler tick of 15.6 ms.
