@@ -53,7 +53,7 @@ measure() {
   build-windows/host/bin/vexmoor_close_window "$window" 2>/dev/null || xdotool windowclose "$window"
   wait "$game_pid" || true
   game_pid=""
-  printf '%-8s first frame %6.3f s   title CPU %5.1f %% (game) %5.1f %% (Wine server)\n' "$name" "$frame" \
+  printf '%-9s first frame %6.3f s   title CPU %5.1f %% (game) %5.1f %% (Wine server)\n' "$name" "$frame" \
     "$(echo "100 * $game_used / $ticks_per_second / $seconds" | bc -l)" \
     "$(echo "100 * $server_used / $ticks_per_second / $seconds" | bc -l)"
 }
@@ -63,6 +63,9 @@ wine_server=""
 for p in $(pgrep -f wineserver); do
   if tr '\0' '\n' </proc/"$p"/environ 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then wine_server=$p; fi
 done
-measure windows bash tests/support/wine/wine_run.sh build-windows/bin/vexmoor.exe
+# The first start also brings up Wine's own processes for the new prefix; the second is a start
+# as a player has it on a machine already running.
+measure wine-1st bash tests/support/wine/wine_run.sh build-windows/bin/vexmoor.exe
+measure wine-2nd bash tests/support/wine/wine_run.sh build-windows/bin/vexmoor.exe
 WINEPREFIX=$WINEPREFIX wineserver -k 2>/dev/null || true
 echo "vexmoor.exe $(stat -c %s build-windows/bin/vexmoor.exe) bytes"
