@@ -41,6 +41,7 @@ constexpr int RightButtonBit = 2;
 constexpr int MiddleButtonBit = 4;
 
 constexpr WPARAM VirtualKeyMask = 0xFFFF;  // the virtual-key code is the low word
+constexpr WPARAM SystemCommandMask = 0xFFF0;  // the low four bits of a system command are the system's
 constexpr SHORT KeyHeldBit = static_cast<SHORT>(0x8000);
 
 // One rung of the pixel-format ladder: colour, alpha and depth bits at the least, and whether
@@ -145,6 +146,11 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) 
     case WM_SIZE:
       fViewport::Form_Resize();
       return 0;
+    case WM_SYSCOMMAND:
+      // Alt or F10 alone would open the window menu from the keyboard, and its modal loop would
+      // hold the game still until the next key; the player's Alt is a key like any other.
+      if ((w & SystemCommandMask) == SC_KEYMENU) return 0;
+      break;
     case WM_CLOSE:
       // The close is never refused: the handler runs, then the window goes.
       fViewport::Form_Unload();

@@ -143,6 +143,17 @@ TEST_F(WindowTest, KeyMessagesSetAndClearTheirOwnEntry) {
   }
 }
 
+// Alt let go opens no window menu, whose modal loop would hold the game still; the keys after
+// it reach the game at once.
+TEST_F(WindowTest, AltAloneOpensNoMenuAndTheNextKeysArrive) {
+  Deliver(WM_SYSKEYDOWN, VK_MENU, 1);
+  Deliver(WM_SYSKEYUP, VK_MENU, static_cast<LPARAM>(0xC0000001u));
+  Deliver(WM_SYSCOMMAND, SC_KEYMENU, 0);
+  Deliver(WM_KEYDOWN, VK_LEFT, 1);
+  EXPECT_TRUE(mInput::Keys[VK_LEFT]);
+  EXPECT_FALSE(mInput::Keys[VK_MENU]);
+}
+
 // Losing the focus releases nothing: the window never saw the key let go.
 TEST_F(WindowTest, AKeyStaysHeldWhenTheFocusGoes) {
   Deliver(WM_KEYDOWN, VK_CONTROL, 1);
