@@ -154,6 +154,9 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) 
     case WM_CLOSE:
       // The close is never refused: the handler runs, then the window goes.
       fViewport::Form_Unload();
+      // No GL call follows a close: the context lets go of the window before the window goes,
+      // so that the driver never draws to a surface that no longer exists.
+      if (GameDC.Dc && ::wglGetCurrentDC() == GameDC.Dc) ::wglMakeCurrent(nullptr, nullptr);
       DestroyWindow(window);
       return 0;
     case WM_DESTROY:
@@ -256,6 +259,9 @@ int FormatFor(::HDC dc, ::PIXELFORMATDESCRIPTOR request, const FormatRung& rung)
 void ShowGameWindow(int width, int height, const char* caption, const std::uint8_t* iconRgb,
                     int iconWidth, int iconHeight) {
   if (GameDC.Opened) return;
+  // The client area is 512 x 512 real pixels: on a scaled display Windows would otherwise
+  // stretch the window's picture to the scale.
+  SetProcessDPIAware();
   HINSTANCE instance = GetModuleHandleA(nullptr);
   HICON icon = iconRgb ? MakeIcon(iconRgb, iconWidth, iconHeight) : nullptr;
   WNDCLASSEXA windowClass{};
