@@ -1,6 +1,6 @@
 // Stand-ins for the windowing, GDI and WGL calls the game makes: the one game window, its
 // caption and icon, the processing of its messages, its device context, the pixel format,
-// the GL context and the buffer swap. Implemented over SDL2.
+// the GL context and the buffer swap. Implemented over SDL2, or over Win32, GDI and WGL.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,8 @@ void ShowGameWindow(int width, int height, const char* caption, const std::uint8
 // the window has been shown. It stays valid after the window has closed, with no window.
 HDC GetGameDC();
 
-// Called by tests to address events to the window: SDL's id of it, 0 when there is none.
+// Called by tests to address events to the window: the window system's id of it (SDL's window
+// id, or the Win32 window handle), 0 when there is none.
 std::uint32_t GameWindowId();
 
 // Called by DrawGame on every game frame. Only a changed text reaches the window system.

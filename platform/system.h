@@ -1,6 +1,6 @@
 // Stand-ins for the operating-system calls the game makes: the clock, sleeping, its own folder,
 // the time of day, the existence of a file and the opening of a data file. Implemented over
-// SDL2 and the C library.
+// SDL2 and the C library, over Win32, or over emscripten in the browser.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +17,13 @@ std::uint32_t GetTickCount();
 void Sleep(std::uint32_t milliseconds);
 
 // Called by Main at start-up, once: the folder that holds the executable, as the system
-// gives it (normally ending in "/"; Main adds one where it is missing).
+// gives it (normally ending in FolderSeparator; Main adds one where it is missing).
 std::string ExecutableFolder();
+#ifdef _WIN32
+constexpr char FolderSeparator = '\\';
+#else
+constexpr char FolderSeparator = '/';
+#endif
 
 // Called by LoadTexture before it opens a file.
 bool FileExists(const std::string& path);

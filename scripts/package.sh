@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release and leaves the packages in dist/ (or the folder given): a Debian package laid
-# out as Debian lays out games, a tarball that runs from wherever it is unpacked, and a zip of the
-# browser build. Each package is one function below, named in the list at the end.
+# out as Debian lays out games, a tarball that runs from wherever it is unpacked, a zip of the
+# Windows game and a zip of the browser build. Each package is one function below, named in the list at the end.
 # Usage: scripts/package.sh [OUTPUT-FOLDER [PACKAGE...]], the packages by their functions' names;
 # all of them when none is named.
 set -euo pipefail
@@ -114,7 +114,12 @@ web_zip() {
   bash scripts/package-web.sh "$dist"
 }
 
-packages=(linux_deb linux_tarball web_zip)
+# The Windows game, cross-built, zipped with its data.
+windows_zip() {
+  bash scripts/package-windows.sh "$dist"
+}
+
+packages=(linux_deb linux_tarball windows_zip web_zip)
 [ $# -gt 1 ] && packages=("${@:2}")
 build_release
 for package in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: first the optimised build, then the
-# AddressSanitizer + UndefinedBehaviorSanitizer build, then the browser build in headless Chromium.
+# AddressSanitizer + UndefinedBehaviorSanitizer build, then the browser build in headless Chromium,
+# then the Windows build under Wine.
 # Without a display, under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,3 +22,4 @@ run_suite() {
 run_suite default
 run_suite asan
 bash scripts/test-web.sh
+bash scripts/test-windows.sh

@@ -39,11 +39,12 @@ struct GameRun {
   pid_t Pid = 0;
   std::string ErrorPath;         // the game's standard error, kept in its folder
   unsigned long GameWindow = 0;  // its X window, once WaitForWindow has found it
+  unsigned long Client = 0;      // the X window GL draws into: GameWindow, or under Wine its child
 };
 
-// Starts folder/vexmoor with the test's environment less the variables named in removed, plus
-// those of environment, in a process group of its own (its id is the game's). It ends with
-// the test process, should that die first.
+// Starts the game in the folder (under Wine for the Windows game) with the test's environment
+// less the variables named in removed, plus those of environment, in a process group of its own
+// (its id is the game's). It ends with the test process, should that die first.
 GameRun Start(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& environment,
               const std::vector<std::string>& removed = {});
 

@@ -20,7 +20,7 @@ TEST(NoGlx, EndsAtStartWithOneLineAndAFailureStatus) {
   const Ending ending = WaitForEnd(run, 10s);
   EXPECT_TRUE(ending.Ended) << "still running on a server without GL";
   EXPECT_FALSE(ending.Signalled) << "ended by signal " << ending.Code;
-  EXPECT_NE(ending.Code, 0);
+  EXPECT_EQ(ending.Code, 1);
   const std::vector<std::string> lines = Lines(ending.Errors);
   ASSERT_EQ(lines.size(), 1u) << ending.Errors;
   EXPECT_NE(lines[0].find("OpenGL"), std::string::npos)

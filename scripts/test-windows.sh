@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the Windows game with mingw-w64 and runs its tests under Wine: the cross-built unit
+# tests, and vexmoor.exe itself driven on X servers of the tests' own. Each run gets a fresh
+# Wine prefix outside the source tree, removed at the end. Without a display, under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+[ "${1:-}" = --on-display ] || bash scripts/build.sh windows
+
+# Wine's desktop process takes its display from the process that starts it: the prefixes are set
+# up on the display that the tests use, a private one when there is none.
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX" bash "$PWD/scripts/test-windows.sh" --on-display
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vexmoor-wine.XXXXXX")
+export WINEPREFIX=$work/prefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
+# The cross-built tests run in the prefix; the games in prefix-games, with a server of their own.
+prefixes=("$WINEPREFIX" "$WINEPREFIX-games")
+finish() {
+  local prefix
+  for prefix in "${prefixes[@]}"; do
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    WINEPREFIX=$prefix wineserver -w 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap finish EXIT
+
+# Each server first, with its input and output closed, so that no test's pipes stay open on it;
+# then both prefixes are set up side by side.
+for prefix in "${prefixes[@]}"; do
+  mkdir -p "$prefix"
+  WINEPREFIX=$prefix wineserver -p </dev/null >/dev/null 2>&1
+  WINEPREFIX=$prefix wineboot -i </dev/null >/dev/null 2>&1 &
+done
+wait
+
+# The cross-built tests side by side first, then the games under Wine one at a time, alone: a
+# game's window must have the keyboard and the processor time that a player's would.
+jobs=$(nproc)
+run_ctest() { ctest --preset windows "$@"; }
+run_ctest -j "$jobs" -E '^windows[.]'
+run_ctest -R '^windows[.]'
