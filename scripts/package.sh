@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the release and leaves the packages in dist/ (or the folder given): a Debian package laid
 # out as Debian lays out games, a tarball that runs from wherever it is unpacked, a zip of the
-# Windows game and a zip of the browser build. Each package is one function below, named in the list at the end.
+# Windows game and a zip of the browser build. Each package is one function below, named in the
+# list at the end.
 # Usage: scripts/package.sh [OUTPUT-FOLDER [PACKAGE...]], the packages by their functions' names;
 # all of them when none is named.
 set -euo pipefail
