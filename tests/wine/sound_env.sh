@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# A private sound device for programs under Wine: a PulseAudio daemon with one null sink, kept
+# in real time by a player of silence, and a recorder on the sink's monitor. Sourced by the
+# Windows sound tests; every run gets its own folder, Wine prefix and daemon, removed at the end.
+#
+#   vx_audio_start         starts the daemon in $VX_RUN (made by vx_run_folder)
+#   vx_wine_start          makes the prefix and starts its wineserver
+#   vx_record_start FILE   records the sink as raw 44.1 kHz 16-bit stereo into FILE
+#   vx_record_stop         ends the recording with its last buffer
+#   vx_cleanup             ends everything started here, by process id
+
+vx_pids=()
+
+vx_run_folder() {
+  VX_RUN=$(mktemp -d "${TMPDIR:-/tmp}/vexmoor-wine.XXXXXX")
+  export VX_RUN
+}
+
+vx_audio_start() {
+  export XDG_RUNTIME_DIR=$VX_RUN/runtime PULSE_RUNTIME_PATH=$VX_RUN/runtime/pulse
+  export PULSE_STATE_PATH=$VX_RUN/pulse-state PULSE_SERVER=unix:$VX_RUN/runtime/pulse/native
+  export PULSE_COOKIE=$VX_RUN/pulse-cookie
+  mkdir -p "$XDG_RUNTIME_DIR" "$PULSE_STATE_PATH"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  # -n: no default script, so this null sink is the only device there is.
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --system=no \
+    --disallow-exit --log-target=file:"$VX_RUN/pulse.log" \
+    --load="module-null-sink sink_name=vexmoor rate=44100 channels=2" \
+    --load="module-native-protocol-unix auth-anonymous=1 socket=$VX_RUN/runtime/pulse/native" \
+    </dev/null >/dev/null 2>&1 &
+  vx_pids+=($!)
+  local i
+  for i in $(seq 100); do
+    pactl info >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+  pactl info >/dev/null 2>&1 || { echo "PulseAudio did not start" >&2; return 1; }
+  # An idle null sink gives its monitor nothing, and the recording would skip the quiet time.
+  pacat --playback -d vexmoor --raw --format=s16le --rate=44100 --channels=2 \
+    </dev/zero >/dev/null 2>&1 &
+  vx_pids+=($!)
+}
+
+vx_wine_start() {
+  export WINEPREFIX=$VX_RUN/prefix WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
+  # No debugger to wait in after a crash, and no browser or .NET installers at start-up.
+  export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
+  # The server would hold the first program's output open and stall whoever reads it.
+  wineserver -p </dev/null >/dev/null 2>&1
+  wine wineboot -i </dev/null >"$VX_RUN/wineboot.log" 2>&1
+  wineserver -w
+  wineserver -p </dev/null >/dev/null 2>&1
+}
+
+vx_record_start() {
+  parec -d vexmoor.monitor --latency-msec=20 --raw --format=s16le --rate=44100 --channels=2 \
+    >"$1" 2>/dev/null &
+  VX_RECORDER=$!
+  vx_pids+=($VX_RECORDER)
+  sleep 0.2
+}
+
+# SIGINT lets the recorder write out what it holds; a plain kill loses its last buffer.
+vx_record_stop() {
+  kill -INT "$VX_RECORDER" 2>/dev/null
+  wait "$VX_RECORDER" 2>/dev/null
+  VX_RECORDER=
+}
+
+vx_cleanup() {
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null; fi
+  local pid
+  for pid in "${vx_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${vx_pids[@]}"; do wait "$pid" 2>/dev/null; done
+  vx_pids=()
+  [ -n "${VX_RUN:-}" ] && rm -rf "$VX_RUN"
+}
