@@ -10,6 +10,7 @@ packages=(
   xvfb xauth xdotool x11-utils libx11-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
+  g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 pulseaudio pulseaudio-utils
 )
 
 missing=()

@@ -36,7 +36,9 @@ vx_audio_start() {
   done
   pactl info >/dev/null 2>&1 || { echo "PulseAudio did not start" >&2; return 1; }
   # An idle null sink gives its monitor nothing, and the recording would skip the quiet time.
-  pacat --playback -d vexmoor --raw --format=s16le --rate=44100 --channels=2 \
+  # Small blocks, too: the sink renders at the pace its clients ask for, and a recorder that
+  # joins waits for the next block.
+  pacat --playback -d vexmoor --latency-msec=20 --raw --format=s16le --rate=44100 --channels=2 \
     </dev/zero >/dev/null 2>&1 &
   vx_pids+=($!)
 }
@@ -45,11 +47,10 @@ vx_wine_start() {
   export WINEPREFIX=$VX_RUN/prefix WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
   # No debugger to wait in after a crash, and no browser or .NET installers at start-up.
   export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
+  mkdir -p "$WINEPREFIX"
   # The server would hold the first program's output open and stall whoever reads it.
   wineserver -p </dev/null >/dev/null 2>&1
   wine wineboot -i </dev/null >"$VX_RUN/wineboot.log" 2>&1
-  wineserver -w
-  wineserver -p </dev/null >/dev/null 2>&1
 }
 
 vx_record_start() {

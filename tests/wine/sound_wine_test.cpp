@@ -1,0 +1,198 @@
+// The Windows sound library heard: each test writes its sound files, records the PulseAudio null
+// sink that Wine plays into while the Windows player runs one case, and measures what a player
+// would hear. Runs inside tests/wine/sound_env.sh, which gives it the daemon and the Wine prefix;
+// VEXMOOR_SOUND_PLAYER names the player.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/sound_files.h"
+
+extern char** environ;
+
+namespace {
+
+using soundtest::Capture;
+using soundtest::Run;
+
+constexpr float Loud = 0.01f;     // a sample above this is heard
+constexpr std::size_t Gap = 441;  // frames: a silence this short does not split a run
+
+std::string Folder;
+
+class Files : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    Folder = soundtest::MakeTempFolder();
+    ASSERT_FALSE(Folder.empty());
+    ASSERT_NE(std::getenv("VEXMOOR_SOUND_PLAYER"), nullptr);
+  }
+  void TearDown() override { std::filesystem::remove_all(Folder); }
+};
+const auto* const Installed = ::testing::AddGlobalTestEnvironment(new Files);
+
+pid_t Spawn(const std::vector<std::string>& args, const std::string& out) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::uintmax_t RecordedBytes(const std::string& path) {
+  std::error_code missing;
+  const std::uintmax_t bytes = std::filesystem::file_size(path, missing);
+  return missing ? 0 : bytes;
+}
+
+// Runs one case of the player under Wine while the sink is recorded; the player's own checks
+// must all hold.
+Capture Hear(const std::string& name) {
+  const std::string capture = Folder + "/" + name + ".capture.wav";
+  const pid_t recorder =
+      Spawn({"parec", "-d", "vexmoor.monitor", "--latency-msec=20", "--file-format=wav",
+             "--format=s16le", "--rate=44100", "--channels=2", capture},
+            Folder + "/parec.log");
+  EXPECT_GT(recorder, 0);
+  // The recorder can take a second to deliver its first samples: wait for a quarter second.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (RecordedBytes(capture) < 44100 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const std::string log = Folder + "/" + name + ".log";
+  // A deeper buffer between Wine and the daemon, so that a busy machine does not drop a block.
+  const pid_t player = Spawn({"env", "PULSE_LATENCY_MSEC=60", "wine",
+                              std::getenv("VEXMOOR_SOUND_PLAYER"), name, "Z:" + Folder},
+                             log);
+  const int status = Wait(player);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(recorder, SIGINT);  // a plain kill would lose the recorder's last buffer
+  Wait(recorder);
+  EXPECT_EQ(status, 0) << Slurp(log);
+  std::printf("%s", Slurp(log).c_str());
+  return soundtest::ReadCapture(capture);
+}
+
+std::string Tone(const std::string& name, float frequency, float seconds, int channels = 1) {
+  const std::string path = Folder + "/" + name;
+  EXPECT_TRUE(soundtest::WriteTone(path, frequency, seconds, 44100, channels));
+  return path;
+}
+
+double Seconds(const Capture& capture, const Run& run) {
+  return static_cast<double>(run.Count) / capture.Rate;
+}
+
+TEST(WineSound, HalfPitchPlaysAnOctaveLowerForTwiceAsLong) {
+  Tone("beep.wav", 1000.0f, 0.2f);
+  const Capture heard = Hear("pitch");
+  const auto runs = soundtest::AudibleRuns(heard, Loud, Gap);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_NEAR(soundtest::MeasureFrequency(heard, runs[0]), 1000.0, 10.0);
+  EXPECT_NEAR(soundtest::MeasureFrequency(heard, runs[1]), 500.0, 5.0);
+  EXPECT_NEAR(Seconds(heard, runs[0]), 0.2, 0.006);
+  EXPECT_NEAR(Seconds(heard, runs[1]) / Seconds(heard, runs[0]), 2.0, 0.03);
+}
+
+TEST(WineSound, VolumeScalesTheToneAndTheCentrePanFeedsBothSidesAlike) {
+  Tone("beep.wav", 1000.0f, 0.2f);
+  const Capture heard = Hear("volume");
+  const auto runs = soundtest::AudibleRuns(heard, Loud, Gap);
+  ASSERT_EQ(runs.size(), 2u);
+  for (int side = 0; side < 2; ++side) {
+    const double full = soundtest::MeasureRms(heard, runs[0], side);
+    EXPECT_GT(full, 0.1);
+    EXPECT_NEAR(soundtest::MeasureRms(heard, runs[1], side) / full, 0.4, 0.004) << "side " << side;
+  }
+  EXPECT_NEAR(soundtest::MeasureRms(heard, runs[0], 1) / soundtest::MeasureRms(heard, runs[0], 0),
+              1.0, 0.01);
+}
+
+// A tone of whole cycles that loops without a seam: one run, every period the same length.
+void ExpectSeamlessLoop(const Capture& heard) {
+  const auto runs = soundtest::AudibleRuns(heard, Loud, 3);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_GT(Seconds(heard, runs[0]), 1.0);
+  double previousCrossing = -1.0;
+  std::size_t periods = 0;
+  for (std::size_t i = runs[0].First + 1; i < runs[0].First + runs[0].Count; ++i) {
+    const float a = heard.Samples[2 * (i - 1)];
+    const float b = heard.Samples[2 * i];
+    if (a < 0.0f && b >= 0.0f) {
+      const double at = static_cast<double>(i - 1) + a / static_cast<double>(a - b);
+      if (previousCrossing >= 0.0) {
+        ASSERT_NEAR(at - previousCrossing, 44.1, 0.3) << "a bent period at frame " << i;
+        ++periods;
+      }
+      previousCrossing = at;
+    }
+  }
+  EXPECT_GT(periods, 1000u);
+}
+
+TEST(WineSound, ALoopingWavStreamPlaysOnAcrossItsEndWithoutAGap) {
+  Tone("theme.wav", 1000.0f, 0.25f);  // 250 whole cycles
+  ExpectSeamlessLoop(Hear("loop-wav"));
+}
+
+TEST(WineSound, ALoopingMp3StreamPlaysOnAcrossItsEndWithoutAGap) {
+  Tone("theme.mp3", 1000.0f, 0.3f, 2);
+  const Capture heard = Hear("loop-mp3");
+  ExpectSeamlessLoop(heard);
+  const auto runs = soundtest::AudibleRuns(heard, Loud, 3);
+  ASSERT_EQ(runs.size(), 1u);
+  // A stereo file goes to the speakers as it is: each side at the file's own level.
+  EXPECT_NEAR(soundtest::MeasureRms(heard, runs[0], 0), 0.5 / std::sqrt(2.0), 0.02);
+  EXPECT_NEAR(soundtest::MeasureRms(heard, runs[0], 1), 0.5 / std::sqrt(2.0), 0.02);
+}
+
+TEST(WineSound, SeventeenEffectsMakeTheOldestYieldWhileTheMusicStays) {
+  Tone("music.wav", 300.0f, 0.5f);
+  Tone("long.wav", 2000.0f, 1.0f);
+  const Capture heard = Hear("seventeen");
+  // The music is heard from its start to the close, with no break.
+  const auto runs = soundtest::AudibleRuns(heard, Loud, Gap);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_GT(Seconds(heard, runs[0]), 1.6);
+}
+
+TEST(WineSound, HandlesAndFilesAreCheckedAsOnLinux) {
+  Tone("beep.wav", 1000.0f, 0.2f);
+  Tone("music.wav", 300.0f, 0.5f);
+  const std::string beep = Slurp(Folder + "/beep.wav");
+  std::ofstream(Folder + "/cut.wav", std::ios::binary) << beep.substr(0, beep.size() / 2);
+  Hear("handles");
+}
+
+}  // namespace
