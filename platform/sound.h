@@ -1,6 +1,7 @@
 // Stand-ins for the sixteen calls the game makes into its sound library: one audio system,
 // sounds loaded whole (samples) or read while they play (streams), and sixteen stereo channels.
-// Implemented over OpenAL Soft and libsndfile, with a feeder thread of its own for streams.
+// Implemented once in sound_core.cpp over a backend for each machine (sound_backend.h): on
+// Linux OpenAL Soft and libsndfile, with a feeder thread of its own for streams.
 // Every call returns a result code; a zero, stale or unknown handle gets an error and nothing
 // else happens.
 #pragma once
@@ -36,6 +37,11 @@ constexpr std::uint32_t FMOD_LOOP_NORMAL = 2;   // Sound_SetMode: loops without 
 constexpr std::int32_t FMOD_CHANNEL_FREE = -1;  // PlaySound: any free channel
 constexpr std::int32_t FMOD_CHANNEL_REUSE = -2; // PlaySound: the channel the handle names
 constexpr int MaxSystemChannels = 16;           // the most that System_Init accepts
+// A sample is decoded whole into memory, and a few kilobytes of a compressed file can hold
+// hours of sound, so a sample's length has a ceiling: one minute at 48 kHz, 11 MB of stereo,
+// many times any effect. A longer file is refused as broken (FMOD_ERR_FORMAT), on its header's
+// word where the header is exact. A stream is decoded as it plays and may be of any length.
+constexpr std::int64_t MaxSampleFrames = 60 * 48000;
 
 // Called by InitAudio, in this order, then Update. System_Init opens the default device with
 // 1 to MaxSystemChannels channels; its flags and extra driver data are not used.

@@ -1,11 +1,17 @@
 // The real sound library, heard: OpenAL Soft's wave writer records the mix into this process's
 // own temporary folder, and the tests measure what a player would hear.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -53,6 +59,45 @@ std::string Tone(const std::string& name, float frequency, float seconds, int ra
 double Seconds(const Capture& capture, const Run& run) {
   return static_cast<double>(run.Count) / capture.Rate;
 }
+
+// Watches a FIFO that nobody writes to: after a grace period, it keeps opening it for writing
+// without waiting, which only succeeds while someone has it open to read, and so also frees a
+// reader stuck in open(). Stop says how often that happened.
+class FifoWatch {
+ public:
+  FifoWatch(std::string path, std::chrono::milliseconds grace)
+      : Path(std::move(path)), Grace(grace), Thread([this] { Watch(); }) {}
+  ~FifoWatch() { Stop(); }
+  int Stop() {
+    {
+      std::lock_guard<std::mutex> hold(Lock);
+      Done = true;
+    }
+    Wake.notify_all();
+    if (Thread.joinable()) Thread.join();
+    return Readers;
+  }
+
+ private:
+  void Watch() {
+    std::unique_lock<std::mutex> hold(Lock);
+    if (Wake.wait_for(hold, Grace, [this] { return Done; })) return;
+    while (!Wake.wait_for(hold, std::chrono::milliseconds(5), [this] { return Done; })) {
+      const int fd = open(Path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        ++Readers;
+        close(fd);
+      }
+    }
+  }
+  std::string Path;
+  std::chrono::milliseconds Grace;
+  std::mutex Lock;
+  std::condition_variable Wake;
+  bool Done = false;
+  int Readers = 0;
+  std::thread Thread;  // last, so that it starts once the rest is ready
+};
 
 // The whole sound bank as the game drives it, ending in a capture of what was heard.
 class Heard : public ::testing::Test {
@@ -160,6 +205,65 @@ TEST_F(Heard, AnMp3SampleIsDecodedWhole) {
   EXPECT_NEAR(Seconds(heard, runs[0]), 0.5, 0.03);
   EXPECT_NEAR(soundtest::MeasureFrequency(heard, runs[0]), 1000.0, 10.0);
 }
+
+// A decoder that cannot seek starts again from the file it already has open, never from the
+// path, which may by then name something else: here a FIFO that nobody writes to.
+TEST_F(Heard, ALoopingStreamThatCannotSeekGoesOnFromTheFileItHasOpen) {
+  const std::string theme = Folder + "/unseekable.wav";
+  std::vector<float> tone(4800);  // 0.6 s at 8 kHz: longer than a stream buffer
+  for (std::size_t i = 0; i < tone.size(); ++i) {
+    tone[i] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 500.0 * static_cast<double>(i) / 8000));
+  }
+  ASSERT_TRUE(soundtest::WriteSound(theme, tone, 8000, 1, soundtest::Encoding::WavGsm));
+  mAudio::LoadSound(theme, 0, false, true);
+  ASSERT_NE(mAudio::Sounds[0], FMOD_SOUND{});
+  mAudio::PlayMusic(0, 0.0f, 1.0f, 1.0f);
+  ASSERT_TRUE(std::filesystem::remove(theme));
+  ASSERT_EQ(mkfifo(theme.c_str(), 0600), 0);
+  FifoWatch watch(theme, std::chrono::milliseconds(0));
+  Wait(1600);  // past its end twice
+  EXPECT_EQ(watch.Stop(), 0) << "the stream's file was opened again by its path";
+  const Capture heard = Stop();
+  const auto runs = soundtest::AudibleRuns(heard, Loud, Gap);
+  ASSERT_FALSE(runs.empty());
+  EXPECT_EQ(runs.size(), 1u);
+  EXPECT_GT(Seconds(heard, runs[0]), 1.4);
+}
+
+// A looping stream as short as one frame loops until it is stopped, however its length falls
+// against the library's stream buffers. Every frame is loud, half of them one way and half the
+// other, so a stop or a gap ends the run and the sign changes give the loop's period.
+class ShortLoop : public Heard, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShortLoop, PlaysOnUntilStopped) {
+  const int frames = GetParam();
+  std::vector<float> square(static_cast<std::size_t>(frames));
+  for (int i = 0; i < frames; ++i) square[static_cast<std::size_t>(i)] = i < (frames + 1) / 2 ? 0.5f : -0.5f;
+  const std::string theme = Folder + "/short.wav";
+  ASSERT_TRUE(soundtest::WriteSound(theme, square, 44100, 1, soundtest::Encoding::Wav16));
+  mAudio::LoadSound(theme, 0, false, true);
+  ASSERT_NE(mAudio::Sounds[0], FMOD_SOUND{});
+  mAudio::PlayMusic(0, 0.0f, 1.0f, 1.0f);
+  Wait(1000);
+  const Capture heard = Stop();
+  const auto runs = soundtest::AudibleRuns(heard, Loud, 3);
+  ASSERT_FALSE(runs.empty());
+  EXPECT_EQ(runs.size(), 1u);
+  EXPECT_GT(Seconds(heard, runs[0]), 0.9);
+  if (frames < 2) return;
+  // The sign changes twice a loop, half a loop apart.
+  std::vector<std::size_t> changes;
+  for (std::size_t i = runs[0].First + 1; i < runs[0].First + runs[0].Count; ++i) {
+    if ((heard.Samples[2 * (i - 1)] < 0.0f) != (heard.Samples[2 * i] < 0.0f)) changes.push_back(i);
+  }
+  ASSERT_GE(changes.size(), 3u);
+  const double period = 2.0 * static_cast<double>(changes.back() - changes.front()) /
+                        static_cast<double>(changes.size() - 1);
+  const double expected = frames * heard.Rate / 44100.0;
+  EXPECT_NEAR(period, expected, expected * 0.01 + 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, ShortLoop, ::testing::Values(1, 2, 1024, 2048, 3072, 4095, 4096, 4097, 6000));
 
 // A program may end while a stream is still being fed, without ShutdownAudio.
 TEST(ProgramEnd, WithTheMusicStillPlayingItEndsCleanly) {
@@ -326,6 +430,90 @@ TEST_F(Library, BrokenFilesGiveAnErrorAndUseUpNothing) {
   EXPECT_EQ(Create(Folder + "/missing.wav", false, &sound), FMOD_ERR_FILE_NOTFOUND);
   EXPECT_EQ(sound, FMOD_SOUND{});
   EXPECT_TRUE(Valid(Play(Load(Folder + "/good.wav"))));
+}
+
+// A FIFO, a folder or a device in place of a sound file is refused as a broken file, at once:
+// nothing ever waits in open() for a writer to the FIFO.
+TEST_F(Library, AnythingButARegularFileIsRefusedWithoutWaiting) {
+  const std::string good = Tone("good.wav", 1000.0f, 0.2f);
+  const std::string fifo = Folder + "/fifo.wav";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = Folder + "/folder.wav";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  const std::string link = Folder + "/link.wav";
+  std::filesystem::create_symlink(good, link);
+  struct Case {
+    std::string Path;
+    FMOD_RESULT Expected;
+  };
+  const std::vector<Case> cases = {
+      {fifo, FMOD_ERR_FORMAT},
+      {folder, FMOD_ERR_FORMAT},
+      {"/dev/zero", FMOD_ERR_FORMAT},
+      {link, FMOD_OK},  // a link to a sound file is that file
+  };
+  FifoWatch watch(fifo, std::chrono::milliseconds(1000));
+  for (const Case& c : cases) {
+    for (const bool stream : {false, true}) {
+      FMOD_SOUND sound{};
+      EXPECT_EQ(Create(c.Path, stream, &sound), c.Expected) << c.Path << (stream ? " stream" : "");
+      if (sound != FMOD_SOUND{}) {
+        EXPECT_EQ(FMOD_Sound_Release(sound), FMOD_OK);
+      }
+    }
+  }
+  EXPECT_EQ(watch.Stop(), 0) << "a load waited in open() for a writer to the FIFO";
+}
+
+// Sets the length a FLAC file's header gives, whatever it holds.
+void ClaimFlacFrames(const std::string& path, std::uint64_t frames) {
+  std::vector<unsigned char> bytes = Bytes(path);
+  ASSERT_GT(bytes.size(), 26u);
+  // "fLaC", a block header, then the stream information: 18 bytes on, the rate, the channels
+  // and the sample width share 28 bits with the length's 36.
+  std::uint64_t field = 0;
+  for (int i = 0; i < 8; ++i) field = field << 8 | bytes[18 + static_cast<std::size_t>(i)];
+  field = (field & ~((std::uint64_t{1} << 36) - 1)) | frames;
+  for (int i = 7; i >= 0; --i, field >>= 8) bytes[18 + static_cast<std::size_t>(i)] = field & 0xFF;
+  WriteBytes(path, bytes);
+}
+
+// A sample is decoded whole, so one longer than the ceiling is refused like a broken file, and
+// one whose header already says so is refused on the header's word: a few kilobytes of FLAC can
+// hold hours of silence. A stream, decoded as it plays, takes any length.
+TEST_F(Library, ASampleLongerThanTheCeilingIsRefusedAndAStreamIsNot) {
+  struct Case {
+    const char* Name;
+    std::int64_t Frames;             // in the file
+    std::uint64_t HeaderFrames;      // what its header says, where that is changed
+    soundtest::Encoding Encoding;
+    FMOD_RESULT Sample;
+  };
+  constexpr int Rate = 8000;
+  const std::vector<Case> cases = {
+      {"ceiling.flac", MaxSampleFrames, 0, soundtest::Encoding::Flac, FMOD_OK},
+      {"over.flac", MaxSampleFrames + 1, 0, soundtest::Encoding::Flac, FMOD_ERR_FORMAT},
+      // An MP3's header only estimates its length: the decoding stops past the ceiling.
+      {"over.mp3", MaxSampleFrames + Rate, 0, soundtest::Encoding::Mp3, FMOD_ERR_FORMAT},
+      {"claims-hours.flac", Rate, 375'000'000, soundtest::Encoding::Flac, FMOD_ERR_FORMAT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = Folder + "/" + c.Name;
+    std::vector<float> silence(static_cast<std::size_t>(c.Frames));
+    silence[0] = 0.5f;  // not silent throughout, so no encoder skips it
+    ASSERT_TRUE(soundtest::WriteSound(path, silence, Rate, 1, c.Encoding));
+    if (c.HeaderFrames != 0) ClaimFlacFrames(path, c.HeaderFrames);
+    FMOD_SOUND sample{};
+    EXPECT_EQ(Create(path, false, &sample), c.Sample);
+    EXPECT_EQ(sample != FMOD_SOUND{}, c.Sample == FMOD_OK);
+    if (sample != FMOD_SOUND{}) {
+      EXPECT_EQ(FMOD_Sound_Release(sample), FMOD_OK);
+    }
+    const FMOD_SOUND stream = Load(path, true);
+    EXPECT_TRUE(Valid(Play(stream)));
+    EXPECT_EQ(FMOD_Sound_Release(stream), FMOD_OK);
+  }
 }
 
 }  // namespace

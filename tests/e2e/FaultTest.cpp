@@ -1,8 +1,10 @@
 // The real game in a hostile environment: each data file missing in turn, each replaced by
-// garbage in turn, all of them missing, and no working sound device. Every case must start,
-// show its title view, play, and end with status 0 on a close request: a missing or broken file
-// only leaves its picture or sound out, and nothing is said about it.
+// garbage in turn, a sound file replaced by a FIFO, all of them missing, and no working sound
+// device. Every case must start, show its title view, play, and end with status 0 on a close
+// request: a missing or broken file only leaves its picture or sound out, and nothing is said
+// about it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -68,6 +70,16 @@ std::vector<Fault> Faults() {
     faults.push_back({"Garbage_" + file,
                       [file, i](const std::string& f) { Garble(f, file, static_cast<unsigned>(i + 1)); },
                       title, decoder});
+  }
+  // A FIFO that nobody writes to in place of a sound file: the music and an effect.
+  for (const std::string file : {"theme.mp3", "shoot.wav"}) {
+    faults.push_back({"Fifo_" + file,
+                      [file](const std::string& f) {
+                        Remove(f, file);
+                        mkfifo((f + "/" + file).c_str(), 0600);
+                      },
+                      TitleView::Picture,
+                      {}});
   }
   faults.push_back({"AllMissing",
                     [](const std::string& f) {

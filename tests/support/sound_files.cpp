@@ -13,16 +13,25 @@
 
 namespace soundtest {
 
-bool WriteTone(const std::string& path, float frequency, float seconds, int rate, int channels,
-               float peak) {
-  const bool mp3 = path.size() > 4 && path.compare(path.size() - 4, 4, ".mp3") == 0;
+bool WriteSound(const std::string& path, const std::vector<float>& samples, int rate,
+                int channels, Encoding encoding) {
+  constexpr int Formats[] = {SF_FORMAT_WAV | SF_FORMAT_PCM_16, SF_FORMAT_WAV | SF_FORMAT_GSM610,
+                             SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III,
+                             SF_FORMAT_FLAC | SF_FORMAT_PCM_16, SF_FORMAT_OGG | SF_FORMAT_VORBIS};
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = channels;
-  info.format =
-      mp3 ? (SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III) : (SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  info.format = Formats[static_cast<int>(encoding)];
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   if (file == nullptr) return false;
+  const auto frames = static_cast<sf_count_t>(samples.size() / static_cast<std::size_t>(channels));
+  const bool written = sf_writef_float(file, samples.data(), frames) == frames;
+  return sf_close(file) == 0 && written;
+}
+
+bool WriteTone(const std::string& path, float frequency, float seconds, int rate, int channels,
+               float peak) {
+  const bool mp3 = path.size() > 4 && path.compare(path.size() - 4, 4, ".mp3") == 0;
   const auto frames = static_cast<std::size_t>(std::lround(seconds * static_cast<float>(rate)));
   std::vector<float> samples(frames * static_cast<std::size_t>(channels));
   const double step = 2.0 * M_PI * frequency / rate;
@@ -32,10 +41,7 @@ bool WriteTone(const std::string& path, float frequency, float seconds, int rate
           static_cast<float>(peak * std::sin(step * static_cast<double>(i)));
     }
   }
-  const bool written =
-      sf_writef_float(file, samples.data(), static_cast<sf_count_t>(frames)) ==
-      static_cast<sf_count_t>(frames);
-  return sf_close(file) == 0 && written;
+  return WriteSound(path, samples, rate, channels, mp3 ? Encoding::Mp3 : Encoding::Wav16);
 }
 
 std::string MakeTempFolder() {

@@ -8,6 +8,14 @@
 
 namespace soundtest {
 
+// How a sound file is encoded: 16-bit PCM WAV, GSM 6.10 in WAV (a decoder that cannot seek),
+// MP3, FLAC or Ogg Vorbis.
+enum class Encoding { Wav16, WavGsm, Mp3, Flac, Ogg };
+
+// Writes samples (-1 to 1, channels interleaved) as a sound file; false if it could not.
+bool WriteSound(const std::string& path, const std::vector<float>& samples, int rate,
+                int channels, Encoding encoding);
+
 // A sine tone of the given frequency (Hz), length (s) and peak (0 to 1), written as 16-bit PCM
 // WAV or, for a name ending in ".mp3", as MP3. Returns false when it could not be written.
 bool WriteTone(const std::string& path, float frequency, float seconds, int rate = 44100,
