@@ -1,8 +1,7 @@
-// WAV through the RIFF functions and MP3 through the Audio Compression Manager's Layer-3 codec.
-// The file's own bytes are only parsed here for what the codecs leave to the caller: where the
-// frames start, and the encoder's delay and padding that a gapless loop must drop.
-#include "platform/xaudio2/decode.h"
-
+// The sound library's decoders on Windows: WAV through the RIFF functions, MP3 through the Audio
+// Compression Manager's Layer-3 codec. The file's own bytes are only parsed here for what the
+// codecs leave to the caller: where the frames start, and the encoder's delay and padding that a
+// gapless loop must drop.
 #include <windows.h>
 #include <mmreg.h>
 #include <mmsystem.h>
@@ -10,8 +9,38 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
-namespace snd::win {
+#include "platform/sound_backend.h"
+
+namespace snd {
+namespace backend {
+
+// One open sound file: the file itself, open for as long as the decoder is, and the RIFF reader
+// or the MP3 codec's stream over it.
+struct Decoder {
+  int Rate = 0;      // Hz
+  int Channels = 0;  // 1 or 2
+  bool IsMp3 = false;
+  HANDLE File = INVALID_HANDLE_VALUE;
+  HMMIO Riff = nullptr;          // WAV: the RIFF reader over File
+  std::int64_t DataStart = 0;    // WAV: bytes to the first frame
+  std::int64_t DataBytes = 0;    // WAV: bytes of whole frames
+  std::int64_t DataLeft = 0;     // WAV: bytes of frames not yet read
+  std::int64_t AudioStart = 0;   // MP3: bytes to the first frame, past any tag
+  HACMSTREAM Acm = nullptr;      // MP3: the codec's stream
+  std::vector<unsigned char> Format;  // MP3: the codec's description of the file
+  std::vector<unsigned char> In;      // MP3: coded bytes waiting for the codec
+  std::vector<unsigned char> Out;     // MP3: decoded bytes not yet handed out
+  std::size_t OutUsed = 0;
+  bool InEnded = false;          // MP3: the whole file has gone to the codec
+  bool Started = false;          // MP3: the codec has had its first block
+  std::int64_t SkipAtStart = 0;  // MP3: frames of codec and encoder delay before the sound
+  std::int64_t FramesAtStart = -1;  // MP3: the frames the encoder meant; -1 unknown
+  std::int64_t SkipFrames = 0;   // MP3: delay still to drop
+  std::int64_t FramesLeft = -1;  // MP3: meant frames still to come
+};
+
 namespace {
 
 constexpr int kMp3InBytes = 16384;          // coded bytes handed to the decoder at a time
@@ -19,22 +48,6 @@ constexpr int kMp3DecoderDelay = 529;       // frames the Layer-3 synthesis puts
 constexpr int kTagProbeBytes = 4096;        // bytes read to find the first frame and its tag
 constexpr std::int64_t kUnknownLength = -1;
 
-HANDLE AsHandle(void* file) { return static_cast<HANDLE>(file); }
-
-// A plain file opened for reading, or INVALID_HANDLE_VALUE; devices and pipes are refused, so a
-// path such as CON or a named pipe never stalls the loading.
-HANDLE OpenPlainFile(const char* path, std::int64_t* size) {
-  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return file;
-  LARGE_INTEGER length{};
-  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &length)) {
-    CloseHandle(file);
-    return INVALID_HANDLE_VALUE;
-  }
-  *size = length.QuadPart;
-  return file;
-}
 
 DWORD ReadBytes(HANDLE file, void* into, DWORD bytes) {
   DWORD got = 0;
@@ -50,9 +63,14 @@ bool SeekTo(HANDLE file, std::int64_t offset) {
 
 // ---- WAV ----
 
-FMOD_RESULT OpenWav(const char* path, std::int64_t fileSize, Decoder& d) {
-  HMMIO riff = mmioOpenA(const_cast<char*>(path), nullptr, MMIO_READ | MMIO_ALLOCBUF);
-  if (riff == nullptr) return FMOD_ERR_FILE_NOTFOUND;
+// The RIFF reader over the file already open: its standard I/O takes a file handle in place of
+// a name, so the path is never opened a second time.
+FMOD_RESULT OpenWav(std::int64_t fileSize, Decoder& d) {
+  if (!SeekTo(d.File, 0)) return FMOD_ERR_FORMAT;
+  MMIOINFO over{};
+  over.adwInfo[0] = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(d.File));
+  HMMIO riff = mmioOpenA(nullptr, &over, MMIO_READ | MMIO_ALLOCBUF);
+  if (riff == nullptr) return FMOD_ERR_FORMAT;
   MMCKINFO wave{};
   wave.fccType = mmioFOURCC('W', 'A', 'V', 'E');
   MMCKINFO chunk{};
@@ -76,7 +94,7 @@ FMOD_RESULT OpenWav(const char* path, std::int64_t fileSize, Decoder& d) {
   chunk.ckid = mmioFOURCC('d', 'a', 't', 'a');
   ok = ok && mmioDescend(riff, &chunk, &wave, MMIO_FINDCHUNK) == MMSYSERR_NOERROR;
   if (!ok) {
-    mmioClose(riff, 0);
+    mmioClose(riff, MMIO_FHOPEN);
     return FMOD_ERR_FORMAT;
   }
   std::int64_t bytes = chunk.cksize;
@@ -85,7 +103,7 @@ FMOD_RESULT OpenWav(const char* path, std::int64_t fileSize, Decoder& d) {
   if (bytes == 0 || bytes == 0xFFFFFFFFll) {
     bytes = fileSize - chunk.dwDataOffset;
   } else if (chunk.dwDataOffset + bytes > fileSize) {
-    mmioClose(riff, 0);
+    mmioClose(riff, MMIO_FHOPEN);
     return FMOD_ERR_FORMAT;
   }
   d.Riff = riff;
@@ -97,17 +115,17 @@ FMOD_RESULT OpenWav(const char* path, std::int64_t fileSize, Decoder& d) {
   return FMOD_OK;
 }
 
-int ReadWav(Decoder& d, short* out, int frames) {
+std::int64_t ReadWav(Decoder& d, std::int16_t* out, std::int64_t frames) {
   const std::int64_t frameBytes = 2 * d.Channels;
   const LONG want = static_cast<LONG>(std::min<std::int64_t>(frames * frameBytes, d.DataLeft));
   if (want <= 0) return 0;
-  const LONG got = mmioRead(static_cast<HMMIO>(d.Riff), reinterpret_cast<HPSTR>(out), want);
+  const LONG got = mmioRead(d.Riff, reinterpret_cast<HPSTR>(out), want);
   if (got <= 0) {
     d.DataLeft = 0;
     return 0;
   }
   d.DataLeft -= got;
-  return static_cast<int>(got / frameBytes);
+  return got / frameBytes;
 }
 
 // ---- MP3 ----
@@ -220,13 +238,13 @@ bool OpenAcm(Decoder& d) {
 }
 
 void CloseAcm(Decoder& d) {
-  if (d.Acm != nullptr) acmStreamClose(static_cast<HACMSTREAM>(d.Acm), 0);
+  if (d.Acm != nullptr) acmStreamClose(d.Acm, 0);
   d.Acm = nullptr;
 }
 
 FMOD_RESULT OpenMp3(Decoder& d) {
   Mp3Header h;
-  if (!ReadMp3Layout(AsHandle(d.File), d, h)) return FMOD_ERR_FORMAT;
+  if (!ReadMp3Layout(d.File, d, h)) return FMOD_ERR_FORMAT;
   d.IsMp3 = true;
   d.Rate = h.Rate;
   d.Channels = h.Channels;
@@ -242,7 +260,7 @@ FMOD_RESULT OpenMp3(Decoder& d) {
   f->fdwFlags = MPEGLAYER3_FLAG_PADDING_OFF;
   f->nBlockSize = static_cast<WORD>((h.Mpeg1 ? 144000 : 72000) * h.Kbps / h.Rate);
   f->nFramesPerBlock = 1;
-  if (!SeekTo(AsHandle(d.File), d.AudioStart) || !OpenAcm(d)) return FMOD_ERR_FORMAT;
+  if (!SeekTo(d.File, d.AudioStart) || !OpenAcm(d)) return FMOD_ERR_FORMAT;
   return FMOD_OK;
 }
 
@@ -252,12 +270,12 @@ bool DecodeMore(Decoder& d) {
   if (!d.InEnded && d.In.size() < static_cast<std::size_t>(kMp3InBytes)) {
     const std::size_t had = d.In.size();
     d.In.resize(kMp3InBytes);
-    const DWORD got = ReadBytes(AsHandle(d.File), d.In.data() + had,
+    const DWORD got = ReadBytes(d.File, d.In.data() + had,
                                 static_cast<DWORD>(kMp3InBytes - had));
     d.In.resize(had + got);
     if (got == 0) d.InEnded = true;
   }
-  auto stream = static_cast<HACMSTREAM>(d.Acm);
+  HACMSTREAM stream = d.Acm;
   d.Out.resize(d.Out.capacity());
   ACMSTREAMHEADER block{};
   block.cbStruct = sizeof block;
@@ -278,9 +296,9 @@ bool DecodeMore(Decoder& d) {
   return !(d.InEnded && block.cbDstLengthUsed == 0);
 }
 
-int ReadMp3(Decoder& d, short* out, int frames) {
+std::int64_t ReadMp3(Decoder& d, std::int16_t* out, std::int64_t frames) {
   const std::size_t frameBytes = 2 * static_cast<std::size_t>(d.Channels);
-  int filled = 0;
+  std::int64_t filled = 0;
   while (filled < frames && d.FramesLeft != 0) {
     if (d.OutUsed == d.Out.size()) {
       if (!DecodeMore(d)) break;
@@ -293,12 +311,12 @@ int ReadMp3(Decoder& d, short* out, int frames) {
       d.OutUsed += static_cast<std::size_t>(drop) * frameBytes;
       continue;
     }
-    std::int64_t take = std::min<std::int64_t>(ready, frames - filled);
+    std::int64_t take = std::min(ready, frames - filled);
     if (d.FramesLeft > 0) take = std::min(take, d.FramesLeft);
     std::memcpy(out + static_cast<std::size_t>(filled) * d.Channels, d.Out.data() + d.OutUsed,
                 static_cast<std::size_t>(take) * frameBytes);
     d.OutUsed += static_cast<std::size_t>(take) * frameBytes;
-    filled += static_cast<int>(take);
+    filled += take;
     if (d.FramesLeft > 0) d.FramesLeft -= take;
   }
   return filled;
@@ -306,49 +324,67 @@ int ReadMp3(Decoder& d, short* out, int frames) {
 
 }  // namespace
 
-FMOD_RESULT OpenDecoder(const char* path, Decoder& d) {
-  d = Decoder{};
-  std::int64_t size = 0;
-  HANDLE file = OpenPlainFile(path, &size);
+FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) {
+  // What the file is, is asked of the file opened: a device, a pipe or a console in place of a
+  // sound file is refused, and opening one of them does not wait.
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return FMOD_ERR_FILE_NOTFOUND;
+  auto* d = new Decoder;
+  d->File = file;
+  LARGE_INTEGER size{};
   unsigned char head[12] = {};
-  const DWORD got = ReadBytes(file, head, sizeof head);
   FMOD_RESULT result = FMOD_ERR_FORMAT;
-  if (got == sizeof head && std::memcmp(head, "RIFF", 4) == 0 &&
-      std::memcmp(head + 8, "WAVE", 4) == 0) {
-    CloseHandle(file);
-    result = OpenWav(path, size, d);
-  } else {
-    d.File = file;
-    result = got >= 4 ? OpenMp3(d) : FMOD_ERR_FORMAT;
+  if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size)) {
+    const DWORD got = ReadBytes(file, head, sizeof head);
+    if (got == sizeof head && std::memcmp(head, "RIFF", 4) == 0 &&
+        std::memcmp(head + 8, "WAVE", 4) == 0) {
+      result = OpenWav(size.QuadPart, *d);
+    } else if (got >= 4) {
+      result = OpenMp3(*d);
+    }
   }
-  if (result != FMOD_OK) CloseDecoder(d);
-  return result;
+  if (result != FMOD_OK) {
+    CloseDecoder(d);
+    return result;
+  }
+  *decoder = d;
+  info->Rate = d->Rate;
+  info->Channels = d->Channels;
+  if (d->IsMp3) {
+    info->Frames = std::max<std::int64_t>(d->FramesAtStart, 0);
+    info->FramesExact = false;
+  } else {
+    info->Frames = d->DataBytes / (2 * d->Channels);
+    info->FramesExact = true;
+  }
+  return FMOD_OK;
 }
 
-int ReadFrames(Decoder& d, short* out, int frames) {
-  return d.IsMp3 ? ReadMp3(d, out, frames) : ReadWav(d, out, frames);
+std::int64_t ReadDecoder(Decoder* d, std::int16_t* pcm, std::int64_t frames) {
+  return d->IsMp3 ? ReadMp3(*d, pcm, frames) : ReadWav(*d, pcm, frames);
 }
 
-bool RewindDecoder(Decoder& d) {
-  if (!d.IsMp3) {
-    if (d.Riff == nullptr || mmioSeek(static_cast<HMMIO>(d.Riff), static_cast<LONG>(d.DataStart),
-                                      SEEK_SET) != d.DataStart) {
+bool RewindDecoder(Decoder* d) {
+  if (!d->IsMp3) {
+    if (d->Riff == nullptr ||
+        mmioSeek(d->Riff, static_cast<LONG>(d->DataStart), SEEK_SET) != d->DataStart) {
       return false;
     }
-    d.DataLeft = d.DataBytes;
+    d->DataLeft = d->DataBytes;
     return true;
   }
-  // A fresh decoder: the old one still holds the end of the file in its overlap.
-  CloseAcm(d);
-  return SeekTo(AsHandle(d.File), d.AudioStart) && OpenAcm(d);
+  // A fresh codec stream: the old one still holds the end of the file in its overlap.
+  CloseAcm(*d);
+  return SeekTo(d->File, d->AudioStart) && OpenAcm(*d);
 }
 
-void CloseDecoder(Decoder& d) {
-  CloseAcm(d);
-  if (d.Riff != nullptr) mmioClose(static_cast<HMMIO>(d.Riff), 0);
-  if (d.File != nullptr) CloseHandle(AsHandle(d.File));
-  d = Decoder{};
+void CloseDecoder(Decoder* d) {
+  CloseAcm(*d);
+  if (d->Riff != nullptr) mmioClose(d->Riff, MMIO_FHOPEN);  // the file is closed below
+  if (d->File != INVALID_HANDLE_VALUE) CloseHandle(d->File);
+  delete d;
 }
 
-}  // namespace snd::win
+}  // namespace backend
+}  // namespace snd

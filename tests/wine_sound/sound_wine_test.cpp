@@ -1,6 +1,6 @@
 // The Windows sound library heard: each test writes its sound files, records the PulseAudio null
 // sink that Wine plays into while the Windows player runs one case, and measures what a player
-// would hear. Runs inside tests/wine/sound_env.sh, which gives it the daemon and the Wine prefix;
+// would hear. Runs inside tests/wine_sound/sound_env.sh, which gives it the daemon and the Wine prefix;
 // VEXMOOR_SOUND_PLAYER names the player.
 #include <fcntl.h>
 #include <gtest/gtest.h>

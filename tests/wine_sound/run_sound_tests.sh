@@ -10,12 +10,12 @@ mkdir -p "$out"
 cxx=x86_64-w64-mingw32-g++-posix
 flags=(-std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror
   -ffp-contract=off -fno-fast-math -I"$root")
-"$cxx" "${flags[@]}" -static -o "$out/sound_player.exe" "$root/tests/wine/sound_player.cpp" \
+"$cxx" "${flags[@]}" -static -o "$out/sound_player.exe" "$root/tests/wine_sound/sound_player.cpp" \
   "$root/audio/mAudio.cpp" "$root/platform/xaudio2/sound.cpp" "$root/platform/xaudio2/decode.cpp" \
   -lxaudio2_8 -lmsacm32 -lwinmm -lole32 -luuid
 cmake --build "$root/build" --target sound_wine_test -j 8 >/dev/null
 
-source "$root/tests/wine/sound_env.sh"
+source "$root/tests/wine_sound/sound_env.sh"
 trap vx_cleanup EXIT
 vx_run_folder
 vx_audio_start
