@@ -57,13 +57,13 @@ constexpr std::int32_t StallMilliseconds = 1000;  // a gap this long or longer i
 constexpr std::uint32_t PassSleepMilliseconds = 1;
 constexpr GLbitfield ClearMask = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
 
-std::string AssetPath;             // the executable's folder, ending in "/"
+std::string AssetPath;             // the executable's folder, ending in its separator
 std::uint32_t LastTick = 0;        // the counter at the previous pass, milliseconds
 std::int32_t StepAccumulator = 0;  // counted but not yet stepped, milliseconds
 
 std::string FolderOfExecutable() {
   std::string folder = os::ExecutableFolder();
-  if (folder.empty() || folder.back() != '/') folder += '/';
+  if (folder.empty() || folder.back() != os::FolderSeparator) folder += os::FolderSeparator;
   return folder;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system.h"
 #include "shell/mGlobal.h"
 #include "tests/support/shell/Record.h"
 #include "window/fViewport.h"
@@ -65,20 +66,22 @@ void PlayFromFirstPass() {
 
 TEST_F(MainTest, StartsUpInOrderAndShutsDownGraphicsBeforeSound) {
   standin::Ticks = {5000};
+  const std::string folder = "/opt/vexmoor" + std::string(1, os::FolderSeparator);
+  standin::Folder = folder;
   mGlobal::Main();
   const Calls expected = {
       "ShowGameWindow(512x512,Vexmoor,icon 18x18)",
       "ProcessMessages",
       "InitGL(dc)",
       "InitAudio",
-      "LoadTexture(/opt/vexmoor/title.gfx,0,9729)",
-      "LoadTexture(/opt/vexmoor/aliens.gfx,1,9728)",
-      "LoadSound(/opt/vexmoor/theme.mp3,0,stream,loop)",
-      "LoadSound(/opt/vexmoor/shoot.wav,1,sample,once)",
-      "LoadSound(/opt/vexmoor/kill.wav,2,sample,once)",
-      "LoadSound(/opt/vexmoor/spawn.wav,3,sample,once)",
-      "LoadSound(/opt/vexmoor/thrust.wav,4,sample,once)",
-      "LoadSound(/opt/vexmoor/bounce.wav,5,sample,once)",
+      "LoadTexture(" + folder + "title.gfx,0,9729)",
+      "LoadTexture(" + folder + "aliens.gfx,1,9728)",
+      "LoadSound(" + folder + "theme.mp3,0,stream,loop)",
+      "LoadSound(" + folder + "shoot.wav,1,sample,once)",
+      "LoadSound(" + folder + "kill.wav,2,sample,once)",
+      "LoadSound(" + folder + "spawn.wav,3,sample,once)",
+      "LoadSound(" + folder + "thrust.wav,4,sample,once)",
+      "LoadSound(" + folder + "bounce.wav,5,sample,once)",
       "PlayMusic(0,0.000000,0.500000,1.000000)",
       "GetTickCount",
       "Sleep(1)",
@@ -101,12 +104,22 @@ TEST_F(MainTest, TheGameStateIsTheTitleScreenWhenTheLoopStarts) {
 }
 
 TEST_F(MainTest, DataFilesLieInTheExecutablesFolderWithOneSeparator) {
-  for (const std::string folder : {"/opt/vexmoor", "/opt/vexmoor/", "/"}) {
+  struct Case {
+    std::string Folder;
+    std::string Title;  // the path the title picture is loaded from
+  };
+  const std::string s(1, os::FolderSeparator);
+  const std::string root = os::FolderSeparator == '/' ? "/" : "C:\\";
+  const Case cases[] = {
+      {s + "opt" + s + "vexmoor", s + "opt" + s + "vexmoor" + s + "title.gfx"},
+      {s + "opt" + s + "vexmoor" + s, s + "opt" + s + "vexmoor" + s + "title.gfx"},
+      {root, root + "title.gfx"},
+  };
+  for (const Case& c : cases) {
     standin::Reset();
-    standin::Folder = folder;
+    standin::Folder = c.Folder;
     mGlobal::Main();
-    const std::string expected = folder == "/" ? "/title.gfx" : "/opt/vexmoor/title.gfx";
-    EXPECT_EQ(standin::Calls.at(4), "LoadTexture(" + expected + ",0,9729)") << folder;
+    EXPECT_EQ(standin::Calls.at(4), "LoadTexture(" + c.Title + ",0,9729)") << c.Folder;
   }
 }
 

@@ -9,7 +9,16 @@
 
 namespace {
 long long Allocations = 0;
-}
+
+// Windows' C library has no aligned_alloc; its aligned blocks need a free of their own.
+#ifdef _WIN32
+void* AlignedAlloc(std::size_t align, std::size_t size) { return _aligned_malloc(size, align); }
+void AlignedFree(void* p) { _aligned_free(p); }
+#else
+void* AlignedAlloc(std::size_t align, std::size_t size) { return std::aligned_alloc(align, size); }
+void AlignedFree(void* p) { std::free(p); }
+#endif
+}  // namespace
 
 void* operator new(std::size_t size) {
   ++Allocations;
@@ -27,14 +36,14 @@ void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
 void* operator new(std::size_t size, std::align_val_t align) {
   ++Allocations;
   const auto a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+  if (void* p = AlignedAlloc(a, (size + a - 1) / a * a)) return p;
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { AlignedFree(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { AlignedFree(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { AlignedFree(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { AlignedFree(p); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }

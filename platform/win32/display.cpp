@@ -1,0 +1,332 @@
+// The game window over Win32: its class, icon and caption, a client area of exactly the size
+// asked for, the window procedure that hands its messages to the window's handlers, the pixel
+// format with its fallbacks, the WGL context and the buffer swap.
+#include "platform/display.h"
+
+// After the game's own declarations: windows.h makes macros of the PFD_ names.
+#include <windows.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "window/fViewport.h"
+
+namespace os {
+
+struct DeviceContext {
+  HWND Window;  // null before the window is shown and after it has closed
+  ::HDC Dc;     // the window's own device context (the class keeps one per window)
+  bool Opened;  // the window has been shown; the context outlives a closed window
+};
+
+namespace {
+
+constexpr const char* ClassName = "VexmoorWindow";
+constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr int ExitStatus = 1;
+
+// Modifier bits as the handlers receive them.
+constexpr int ShiftBit = 1;
+constexpr int CtrlBit = 2;
+constexpr int AltBit = 4;
+
+// Mouse button bits as the handlers receive them.
+constexpr int LeftButtonBit = 1;
+constexpr int RightButtonBit = 2;
+constexpr int MiddleButtonBit = 4;
+
+constexpr WPARAM VirtualKeyMask = 0xFFFF;  // the virtual-key code is the low word
+constexpr SHORT KeyHeldBit = static_cast<SHORT>(0x8000);
+
+// One rung of the pixel-format ladder: colour, alpha and depth bits and whether the format
+// must be double-buffered. 0 means "any". The first rung is the game's own request; Windows
+// answers it with the nearest format it has, and only when that has no GL at all does the
+// ladder go on, each rung giving up a little more, down to any GL format at all.
+struct FormatRung {
+  BYTE ColourBits;
+  BYTE AlphaBits;
+  BYTE DepthBits;
+  bool DoubleBuffer;
+};
+
+constexpr FormatRung FormatLadder[] = {
+    {24, 8, 32, true},
+    {24, 8, 24, true},
+    {24, 0, 24, true},
+    {24, 8, 16, true},
+    {24, 0, 16, true},
+    {0, 0, 0, true},
+    {0, 0, 0, false},
+};
+
+constexpr int IconBitsPerPixel = 24;
+constexpr int IconBytesPerPixel = 3;
+constexpr int DibRowAlignment = 4;   // bytes: every row of a DIB starts on a 4-byte boundary
+constexpr int MaskRowAlignment = 2;  // bytes: rows of a monochrome bitmap start on a word
+
+DeviceContext GameDC{nullptr, nullptr, false};
+std::string Caption;  // the text the window has now
+
+int ModifiersNow() {
+  int shift = 0;
+  if (GetKeyState(VK_SHIFT) & KeyHeldBit) shift |= ShiftBit;
+  if (GetKeyState(VK_CONTROL) & KeyHeldBit) shift |= CtrlBit;
+  if (GetKeyState(VK_MENU) & KeyHeldBit) shift |= AltBit;
+  return shift;
+}
+
+int ButtonsOf(WPARAM held) {
+  int bits = 0;
+  if (held & MK_LBUTTON) bits |= LeftButtonBit;
+  if (held & MK_RBUTTON) bits |= RightButtonBit;
+  if (held & MK_MBUTTON) bits |= MiddleButtonBit;
+  return bits;
+}
+
+float XOf(LPARAM position) { return static_cast<float>(GET_X_LPARAM(position)); }
+float YOf(LPARAM position) { return static_cast<float>(GET_Y_LPARAM(position)); }
+
+[[noreturn]] void CannotOpen() {
+  // Without a window there is no game; staying alive without one would help no one.
+  const DWORD error = GetLastError();
+  char reason[256] = {};
+  if (error != 0) {
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, reason,
+                   sizeof reason, nullptr);
+  }
+  std::string text = reason;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.')) {
+    text.pop_back();
+  }
+  if (text.empty()) text = "the system has no display for it";
+  std::fprintf(stderr, "Vexmoor: cannot open a window: %s\n", text.c_str());
+  std::exit(ExitStatus);
+}
+
+LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      fViewport::Form_KeyDown(static_cast<int>(w & VirtualKeyMask), ModifiersNow());
+      // Alt and F10 are keys of the system menu as well; Alt+F4 still closes the window.
+      if (message == WM_SYSKEYDOWN) break;
+      return 0;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      fViewport::Form_KeyUp(static_cast<int>(w & VirtualKeyMask), ModifiersNow());
+      if (message == WM_SYSKEYUP) break;
+      return 0;
+    case WM_LBUTTONDOWN:
+      fViewport::Form_MouseDown(LeftButtonBit, ModifiersNow(), XOf(l), YOf(l));
+      return 0;
+    case WM_RBUTTONDOWN:
+      fViewport::Form_MouseDown(RightButtonBit, ModifiersNow(), XOf(l), YOf(l));
+      return 0;
+    case WM_MBUTTONDOWN:
+      fViewport::Form_MouseDown(MiddleButtonBit, ModifiersNow(), XOf(l), YOf(l));
+      return 0;
+    case WM_LBUTTONUP:
+      fViewport::Form_MouseUp(LeftButtonBit, ModifiersNow(), XOf(l), YOf(l));
+      return 0;
+    case WM_RBUTTONUP:
+      fViewport::Form_MouseUp(RightButtonBit, ModifiersNow(), XOf(l), YOf(l));
+      return 0;
+    case WM_MBUTTONUP:
+      fViewport::Form_MouseUp(MiddleButtonBit, ModifiersNow(), XOf(l), YOf(l));
+      return 0;
+    case WM_MOUSEMOVE:
+      fViewport::Form_MouseMove(ButtonsOf(w), ModifiersNow(), XOf(l), YOf(l));
+      return 0;
+    case WM_SIZE:
+      fViewport::Form_Resize();
+      return 0;
+    case WM_CLOSE:
+      // The close is never refused: the handler runs, then the window goes.
+      fViewport::Form_Unload();
+      DestroyWindow(window);
+      return 0;
+    case WM_DESTROY:
+      if (window == GameDC.Window) {
+        GameDC.Window = nullptr;
+        GameDC.Dc = nullptr;
+      }
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcA(window, message, w, l);
+}
+
+// The icon from 24-bit RGB rows, top first: a bottom-up DIB of BGR rows padded to 4 bytes, and
+// a mask of all zeros, so that every pixel is opaque.
+HICON MakeIcon(const std::uint8_t* rgb, int width, int height) {
+  const int rowBytes = (width * IconBytesPerPixel + DibRowAlignment - 1) / DibRowAlignment * DibRowAlignment;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = IconBitsPerPixel;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  ::HDC screen = GetDC(nullptr);
+  HBITMAP colour = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ReleaseDC(nullptr, screen);
+  if (!colour || !bits) return nullptr;
+  auto* out = static_cast<std::uint8_t*>(bits);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* from = rgb + static_cast<std::size_t>(y) * width * IconBytesPerPixel;
+    std::uint8_t* to = out + static_cast<std::size_t>(height - 1 - y) * rowBytes;
+    for (int x = 0; x < width; ++x) {
+      to[x * 3 + 0] = from[x * 3 + 2];
+      to[x * 3 + 1] = from[x * 3 + 1];
+      to[x * 3 + 2] = from[x * 3 + 0];
+    }
+  }
+  const int maskRowBytes = ((width + 7) / 8 + MaskRowAlignment - 1) / MaskRowAlignment * MaskRowAlignment;
+  const std::vector<std::uint8_t> opaque(static_cast<std::size_t>(maskRowBytes) * height, 0);
+  HBITMAP mask = CreateBitmap(width, height, 1, 1, opaque.data());
+  ICONINFO icon{};
+  icon.fIcon = TRUE;
+  icon.hbmMask = mask;
+  icon.hbmColor = colour;
+  HICON made = mask ? CreateIconIndirect(&icon) : nullptr;
+  DeleteObject(colour);
+  if (mask) DeleteObject(mask);
+  return made;
+}
+
+::PIXELFORMATDESCRIPTOR ToGdi(const PIXELFORMATDESCRIPTOR& pfd) {
+  static_assert(sizeof(::PIXELFORMATDESCRIPTOR) == sizeof(PIXELFORMATDESCRIPTOR));
+  ::PIXELFORMATDESCRIPTOR gdi{};
+  std::memcpy(&gdi, &pfd, sizeof gdi);
+  return gdi;
+}
+
+// A format the game can draw with: GL on a window in RGBA, and at least the rung's sizes.
+bool Fits(::HDC dc, int format, const FormatRung& rung) {
+  ::PIXELFORMATDESCRIPTOR found{};
+  if (format <= 0 || DescribePixelFormat(dc, format, sizeof found, &found) == 0) return false;
+  constexpr DWORD Needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+  if ((found.dwFlags & Needed) != Needed || found.iPixelType != PFD_TYPE_RGBA) return false;
+  if (rung.DoubleBuffer && !(found.dwFlags & PFD_DOUBLEBUFFER)) return false;
+  return found.cColorBits >= rung.ColourBits && found.cAlphaBits >= rung.AlphaBits &&
+         found.cDepthBits >= rung.DepthBits;
+}
+
+}  // namespace
+
+void ShowGameWindow(int width, int height, const char* caption, const std::uint8_t* iconRgb,
+                    int iconWidth, int iconHeight) {
+  if (GameDC.Opened) return;
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  HICON icon = iconRgb ? MakeIcon(iconRgb, iconWidth, iconHeight) : nullptr;
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = CS_OWNDC;  // GL keeps drawing on the one device context of the window
+  windowClass.lpfnWndProc = WindowProcedure;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = icon;
+  windowClass.hIconSm = icon;
+  windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  windowClass.lpszClassName = ClassName;
+  if (!RegisterClassExA(&windowClass)) CannotOpen();
+
+  // The frame goes around the client area, which is exactly width x height.
+  RECT frame{0, 0, width, height};
+  AdjustWindowRect(&frame, WindowStyle, FALSE);
+  const int frameWidth = frame.right - frame.left;
+  const int frameHeight = frame.bottom - frame.top;
+  const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - frameWidth) / 2);
+  const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - frameHeight) / 2);
+  HWND window = CreateWindowExA(0, ClassName, caption, WindowStyle, x, y, frameWidth, frameHeight, nullptr,
+                                nullptr, instance, nullptr);
+  if (!window) CannotOpen();
+  GameDC.Window = window;
+  GameDC.Dc = GetDC(window);
+  GameDC.Opened = true;
+  Caption = caption;
+  ShowWindow(window, SW_SHOW);
+  UpdateWindow(window);
+  SetForegroundWindow(window);
+}
+
+// A window closed during start-up still leaves its device context to InitGL, so that the
+// program goes on to its ordinary shutdown instead of taking the closed window for a display
+// without GL.
+HDC GetGameDC() { return GameDC.Opened ? &GameDC : nullptr; }
+
+std::uint32_t GameWindowId() {
+  // A window handle carries 32 significant bits, also in a 64-bit process.
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(GameDC.Window));
+}
+
+void SetWindowCaption(const char* text) {
+  if (!GameDC.Window || !text || Caption == text) return;
+  Caption = text;
+  SetWindowTextA(GameDC.Window, text);
+}
+
+void ProcessMessages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      // Asked to end from outside: the window closes as by its close button.
+      if (GameDC.Window) SendMessageA(GameDC.Window, WM_CLOSE, 0, 0);
+      continue;
+    }
+    DispatchMessageA(&message);
+  }
+}
+
+bool SwapBuffers(HDC hdc) {
+  if (!hdc || !hdc->Window || !hdc->Dc) return false;
+  return ::SwapBuffers(hdc->Dc) != FALSE;
+}
+
+int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd) {
+  if (!hdc || !hdc->Dc || !pfd) return 0;
+  ::PIXELFORMATDESCRIPTOR request = ToGdi(*pfd);
+  const FormatRung asked{0, 0, 0, (pfd->dwFlags & PFD_DOUBLEBUFFER) != 0};
+  int format = ::ChoosePixelFormat(hdc->Dc, &request);
+  if (Fits(hdc->Dc, format, asked)) return format;
+  for (const FormatRung& rung : FormatLadder) {
+    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | (rung.DoubleBuffer ? PFD_DOUBLEBUFFER : 0);
+    request.cColorBits = rung.ColourBits;
+    request.cAlphaBits = rung.AlphaBits;
+    request.cDepthBits = rung.DepthBits;
+    format = ::ChoosePixelFormat(hdc->Dc, &request);
+    if (Fits(hdc->Dc, format, rung)) return format;
+  }
+  return 0;
+}
+
+bool SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* pfd) {
+  if (!hdc || !hdc->Dc || !pfd || format <= 0) return false;
+  const ::PIXELFORMATDESCRIPTOR gdi = ToGdi(*pfd);
+  return ::SetPixelFormat(hdc->Dc, format, &gdi) != FALSE;
+}
+
+HGLRC wglCreateContext(HDC hdc) {
+  if (!hdc || !hdc->Dc) return nullptr;
+  return reinterpret_cast<HGLRC>(::wglCreateContext(hdc->Dc));
+}
+
+bool wglMakeCurrent(HDC hdc, HGLRC context) {
+  if (!context) return ::wglMakeCurrent(nullptr, nullptr) != FALSE;
+  if (!hdc || !hdc->Dc) return false;
+  return ::wglMakeCurrent(hdc->Dc, reinterpret_cast<::HGLRC>(context)) != FALSE;
+}
+
+bool wglDeleteContext(HGLRC context) {
+  if (!context) return false;
+  return ::wglDeleteContext(reinterpret_cast<::HGLRC>(context)) != FALSE;
+}
+
+}  // namespace os

@@ -1,0 +1,162 @@
+// The Win32 clock, sleep, executable folder, data files and time of day.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/system.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of the test's own, removed when it is done.
+struct Scratch {
+  Scratch() {
+    Path = (fs::temp_directory_path() / ("vexmoor-win32-test-" + std::to_string(GetCurrentProcessId()))).string();
+    fs::create_directories(Path);
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(Path, ignored);
+  }
+  std::string File(const std::string& name, const std::string& bytes) const {
+    const std::string path = Path + "\\" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  std::string Path;
+};
+
+// The counter is the multimedia timer's: in step with it, and not GetTickCount's coarse one.
+TEST(Win32SystemTest, TheTickCountIsTheMillisecondTimer) {
+  const std::uint32_t before = timeGetTime();
+  const std::uint32_t tick = os::GetTickCount();
+  const std::uint32_t after = timeGetTime();
+  EXPECT_LE(static_cast<std::int32_t>(before - tick), 0);
+  EXPECT_LE(static_cast<std::int32_t>(tick - after), 0);
+}
+
+// With the timer at 1 ms, every count from one value to the next is seen, as the frames need.
+TEST(Win32SystemTest, TheCountMovesInSingleMilliseconds) {
+  std::uint32_t previous = os::GetTickCount();
+  int singleSteps = 0;
+  int largest = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  while (std::chrono::steady_clock::now() < end) {
+    const std::uint32_t now = os::GetTickCount();
+    const auto step = static_cast<int>(now - previous);
+    if (step == 1) ++singleSteps;
+    if (step > largest) largest = step;
+    previous = now;
+  }
+  EXPECT_GT(singleSteps, 100) << "largest step " << largest << " ms";
+}
+
+// Sleep(1) sleeps about a millisecond, not a scheduler tick of 15.6 ms.
+TEST(Win32SystemTest, ASleepOfOneMillisecondIsShort) {
+  os::Sleep(1);
+  constexpr int Sleeps = 50;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < Sleeps; ++i) os::Sleep(1);
+  const auto each = (std::chrono::steady_clock::now() - start) / Sleeps;
+  EXPECT_GE(each, std::chrono::microseconds(900));
+  EXPECT_LT(each, std::chrono::milliseconds(8));
+}
+
+TEST(Win32SystemTest, SleepWaitsAtLeastItsTimeAndTheCountFollows) {
+  const std::uint32_t before = os::GetTickCount();
+  const auto start = std::chrono::steady_clock::now();
+  os::Sleep(20);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(19));
+  const auto counted = static_cast<std::int32_t>(os::GetTickCount() - before);
+  EXPECT_GE(counted, 19);
+  EXPECT_LT(counted, 1000);
+}
+
+TEST(Win32SystemTest, TheExecutableFolderHoldsThisProgramAndEndsInABackslash) {
+  char self[MAX_PATH] = {};
+  ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
+  const std::string folder = os::ExecutableFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), '\\');
+  EXPECT_EQ(folder + fs::path(self).filename().string(), self);
+  EXPECT_EQ(os::FolderSeparator, '\\');
+}
+
+TEST(Win32SystemTest, OnlyARegularFileExists) {
+  const Scratch scratch;
+  const std::string file = scratch.File("title.gfx", "gx32");
+  EXPECT_TRUE(os::FileExists(file));
+  EXPECT_FALSE(os::FileExists(scratch.Path + "\\aliens.gfx"));
+  EXPECT_FALSE(os::FileExists(scratch.Path)) << "a folder is no file";
+  EXPECT_FALSE(os::FileExists(""));
+}
+
+TEST(Win32SystemTest, ADataFileOpensForReadingInBinary) {
+  const Scratch scratch;
+  const std::string bytes("gx\r\n\0\x1a" "end", 9);
+  const std::string file = scratch.File("title.gfx", bytes);
+  std::FILE* in = os::OpenDataFile(file);
+  ASSERT_NE(in, nullptr);
+  char read[16] = {};
+  EXPECT_EQ(std::fread(read, 1, sizeof read, in), bytes.size()) << "line ends or a ^Z were translated";
+  EXPECT_EQ(std::string(read, bytes.size()), bytes);
+  std::fclose(in);
+  // Closing the stream let the file go: it can be removed at once.
+  EXPECT_TRUE(DeleteFileA(file.c_str()));
+}
+
+TEST(Win32SystemTest, WhatIsNoRegularFileIsNotOpened) {
+  const Scratch scratch;
+  EXPECT_EQ(os::OpenDataFile(scratch.Path + "\\missing.gfx"), nullptr);
+  EXPECT_EQ(os::OpenDataFile(scratch.Path), nullptr) << "a folder";
+  EXPECT_EQ(os::OpenDataFile("NUL"), nullptr) << "a device";
+  EXPECT_EQ(os::OpenDataFile("CONIN$"), nullptr) << "the console";
+  EXPECT_EQ(os::OpenDataFile(""), nullptr);
+}
+
+// A pipe is refused without waiting for anything to be written into it.
+TEST(Win32SystemTest, ANamedPipeIsRefusedAtOnce) {
+  const std::string name = "\\\\.\\pipe\\vexmoor-test-" + std::to_string(GetCurrentProcessId());
+  HANDLE pipe = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0,
+                                 nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  const auto start = std::chrono::steady_clock::now();
+  std::FILE* in = os::OpenDataFile(name);
+  EXPECT_EQ(in, nullptr);
+  if (in) std::fclose(in);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  CloseHandle(pipe);
+}
+
+TEST(Win32SystemTest, TheTimeOfDayIsLocalSecondsSinceMidnightWithTheFraction) {
+  SYSTEMTIME before{};
+  GetLocalTime(&before);
+  const double now = os::TimeOfDay();
+  SYSTEMTIME after{};
+  GetLocalTime(&after);
+  const auto seconds = [](const SYSTEMTIME& t) { return t.wHour * 3600 + t.wMinute * 60 + t.wSecond; };
+  ASSERT_GE(now, 0.0);
+  ASSERT_LT(now, 86400.0);
+  if (seconds(after) >= seconds(before)) {
+    EXPECT_GE(now, seconds(before));
+    EXPECT_LT(now, seconds(after) + 1);
+  }
+  bool fraction = false;
+  for (int i = 0; i < 100 && !fraction; ++i) {
+    const double t = os::TimeOfDay();
+    fraction = t - static_cast<long>(t) != 0.0;
+    Sleep(3);
+  }
+  EXPECT_TRUE(fraction);
+}
+
+}  // namespace
