@@ -49,7 +49,7 @@ void LoopingMusic(const char* name) {
   mAudio::LoadSound(File(name), 0, false, true);
   Check(mAudio::Sounds[0] != FMOD_SOUND{}, "the music loads");
   mAudio::PlayMusic(0, 0.0f, 1.0f, 1.0f);
-  Sleep(1100);  // several times round, with no call at all
+  Sleep(1600);  // several times round, with no call at all
   mAudio::ShutdownAudio();
 }
 
@@ -156,9 +156,22 @@ void Handles() {
   Check(FMOD_System_CreateSound(lib.System, File("nothing.wav").c_str(), FMOD_DEFAULT, nullptr,
                                 &missing) == FMOD_ERR_FILE_NOTFOUND && missing == FMOD_SOUND{},
         "a missing file is not found");
-  Check(FMOD_System_CreateSound(lib.System, "CON", FMOD_DEFAULT, nullptr, &missing) ==
-            FMOD_ERR_FILE_NOTFOUND,
-        "a device is no sound file");
+  // A pipe that nobody ever writes to: opening it would wait for ever if it were read.
+  const char* pipe = "\\\\.\\pipe\\vexmoor-sound-test";
+  HANDLE server = CreateNamedPipeA(pipe, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096, 0,
+                                   nullptr);
+  Check(server != INVALID_HANDLE_VALUE, "a pipe is made");
+  Check(FMOD_System_CreateSound(lib.System, pipe, FMOD_DEFAULT, nullptr, &missing) ==
+            FMOD_ERR_FORMAT,
+        "a pipe is no sound file");
+  CloseHandle(server);
+  Check(FMOD_System_CreateSound(lib.System, File("long-minute.wav").c_str(), FMOD_DEFAULT,
+                                nullptr, &missing) == FMOD_ERR_FORMAT,
+        "a sample past the length ceiling is refused");
+  FMOD_SOUND longStream{};
+  Check(FMOD_System_CreateStream(lib.System, File("long-minute.wav").c_str(), FMOD_DEFAULT,
+                                 nullptr, &longStream) == FMOD_OK,
+        "the same file as a stream is taken");
   Check(FMOD_System_CreateSound(lib.System, File("cut.wav").c_str(), FMOD_DEFAULT, nullptr,
                                 &missing) == FMOD_ERR_FORMAT,
         "a WAV cut short is refused");

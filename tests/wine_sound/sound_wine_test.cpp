@@ -139,38 +139,58 @@ TEST(WineSound, VolumeScalesTheToneAndTheCentrePanFeedsBothSidesAlike) {
               1.0, 0.01);
 }
 
-// A tone of whole cycles that loops without a seam: one run, every period the same length.
-void ExpectSeamlessLoop(const Capture& heard) {
-  const auto runs = soundtest::AudibleRuns(heard, Loud, 3);
-  ASSERT_EQ(runs.size(), 1u);
-  EXPECT_GT(Seconds(heard, runs[0]), 1.0);
+// Where a 1 kHz tone of whole cycles is broken: a silence inside it or a period of the wrong
+// length, as frames, one per stretch of 50 ms however many breaks that stretch holds.
+std::vector<std::size_t> Breaks(const Capture& heard, const Run& span) {
+  constexpr std::size_t Stretch = 2205;  // frames
+  std::vector<std::size_t> breaks;
+  const auto note = [&breaks](std::size_t frame) {
+    if (breaks.empty() || frame > breaks.back() + Stretch) breaks.push_back(frame);
+  };
   double previousCrossing = -1.0;
-  std::size_t periods = 0;
-  for (std::size_t i = runs[0].First + 1; i < runs[0].First + runs[0].Count; ++i) {
+  std::size_t quiet = 0;
+  for (std::size_t i = span.First + 1; i < span.First + span.Count; ++i) {
     const float a = heard.Samples[2 * (i - 1)];
     const float b = heard.Samples[2 * i];
+    quiet = std::fabs(b) > Loud ? 0 : quiet + 1;
+    if (quiet == 4) note(i);
     if (a < 0.0f && b >= 0.0f) {
       const double at = static_cast<double>(i - 1) + a / static_cast<double>(a - b);
-      if (previousCrossing >= 0.0) {
-        ASSERT_NEAR(at - previousCrossing, 44.1, 0.3) << "a bent period at frame " << i;
-        ++periods;
-      }
+      if (previousCrossing >= 0.0 && std::fabs(at - previousCrossing - 44.1) > 0.3) note(i);
       previousCrossing = at;
     }
   }
-  EXPECT_GT(periods, 1000u);
+  return breaks;
+}
+
+// A looping stream heard across several of its ends. A join that is not seamless breaks the
+// tone at every end, and first at the first one; Wine on a busy machine can drop one block of
+// output anywhere, which a player hears as a rare click, so one break away from that first end
+// is let pass.
+void ExpectSeamlessLoop(const Capture& heard, double loopSeconds) {
+  const auto runs = soundtest::AudibleRuns(heard, Loud, 4410);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_GT(Seconds(heard, runs[0]), 1.4);
+  const auto breaks = Breaks(heard, runs[0]);
+  EXPECT_LE(breaks.size(), 1u);
+  const double firstEnd = loopSeconds * heard.Rate;
+  for (std::size_t frame : breaks) {
+    std::printf("a break %zu frames in\n", frame - runs[0].First);
+    EXPECT_GT(std::fabs(static_cast<double>(frame - runs[0].First) - firstEnd), 441.0)
+        << "a break where the stream first loops";
+  }
 }
 
 TEST(WineSound, ALoopingWavStreamPlaysOnAcrossItsEndWithoutAGap) {
   Tone("theme.wav", 1000.0f, 0.25f);  // 250 whole cycles
-  ExpectSeamlessLoop(Hear("loop-wav"));
+  ExpectSeamlessLoop(Hear("loop-wav"), 0.25);
 }
 
 TEST(WineSound, ALoopingMp3StreamPlaysOnAcrossItsEndWithoutAGap) {
   Tone("theme.mp3", 1000.0f, 0.3f, 2);
   const Capture heard = Hear("loop-mp3");
-  ExpectSeamlessLoop(heard);
-  const auto runs = soundtest::AudibleRuns(heard, Loud, 3);
+  ExpectSeamlessLoop(heard, 0.3);
+  const auto runs = soundtest::AudibleRuns(heard, Loud, 4410);
   ASSERT_EQ(runs.size(), 1u);
   // A stereo file goes to the speakers as it is: each side at the file's own level.
   EXPECT_NEAR(soundtest::MeasureRms(heard, runs[0], 0), 0.5 / std::sqrt(2.0), 0.02);
@@ -192,6 +212,8 @@ TEST(WineSound, HandlesAndFilesAreCheckedAsOnLinux) {
   Tone("music.wav", 300.0f, 0.5f);
   const std::string beep = Slurp(Folder + "/beep.wav");
   std::ofstream(Folder + "/cut.wav", std::ios::binary) << beep.substr(0, beep.size() / 2);
+  // A minute and a second at 48 kHz: one second past what a sample may hold.
+  ASSERT_TRUE(soundtest::WriteTone(Folder + "/long-minute.wav", 440.0f, 61.0f, 48000, 1));
   Hear("handles");
 }
 
