@@ -19,3 +19,4 @@ run_suite() {
 
 run_suite default
 run_suite asan
+bash tests/wine_sound/run_sound_tests.sh

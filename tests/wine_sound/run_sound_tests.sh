@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The Windows sound tests: hears the cross-built sound player under Wine on a private PulseAudio
 # null sink, and runs it once more with no audio device at all. Needs the default and the
-# windows builds configured (the Linux-side test and its tone writer come from the first).
+# build made (the Linux-side tests and their tone writer come from it); makes the windows build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+[ -f "$root/build-windows/CMakeCache.txt" ] || cmake --preset windows -S "$root" >/dev/null
 cmake --build "$root/build-windows" --target sound_player -j 8 >/dev/null
-cmake --build "$root/build" --target sound_wine_test -j 8 >/dev/null
+cmake --build "$root/build-windows" -j 8 >/dev/null
+cmake --build "$root/build" --target sound_wine_test sound_wine_game_test -j 8 >/dev/null
 player=$root/build-windows/tests/sound_player.exe
 
 source "$root/tests/wine_sound/sound_env.sh"
@@ -14,6 +16,7 @@ vx_run_folder
 vx_audio_start
 vx_wine_start
 VEXMOOR_SOUND_PLAYER=$player "$root/build/tests/sound_wine_test"
+VEXMOOR_WINDOWS_BIN=$root/build-windows/bin "$root/build/tests/sound_wine_game_test"
 
 # No device at all: the daemon goes, and Wine finds no output.
 wineserver -k || true

@@ -2,12 +2,7 @@
 // sink that Wine plays into while the Windows player runs one case, and measures what a player
 // would hear. Runs inside tests/wine_sound/sound_env.sh, which gives it the daemon and the Wine prefix;
 // VEXMOOR_SOUND_PLAYER names the player.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -20,8 +15,7 @@
 #include <vector>
 
 #include "tests/support/sound_files.h"
-
-extern char** environ;
+#include "tests/wine_sound/SinkRecorder.h"
 
 namespace {
 
@@ -44,63 +38,19 @@ class Files : public ::testing::Environment {
 };
 const auto* const Installed = ::testing::AddGlobalTestEnvironment(new Files);
 
-pid_t Spawn(const std::vector<std::string>& args, const std::string& out) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-int Wait(pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::uintmax_t RecordedBytes(const std::string& path) {
-  std::error_code missing;
-  const std::uintmax_t bytes = std::filesystem::file_size(path, missing);
-  return missing ? 0 : bytes;
-}
+using winesound::Slurp;
 
 // Runs one case of the player under Wine while the sink is recorded; the player's own checks
 // must all hold.
 Capture Hear(const std::string& name) {
   const std::string capture = Folder + "/" + name + ".capture.wav";
-  const pid_t recorder =
-      Spawn({"parec", "-d", "vexmoor.monitor", "--latency-msec=20", "--file-format=wav",
-             "--format=s16le", "--rate=44100", "--channels=2", capture},
-            Folder + "/parec.log");
-  EXPECT_GT(recorder, 0);
-  // The recorder can take a second to deliver its first samples: wait for a quarter second.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (RecordedBytes(capture) < 44100 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  winesound::SinkRecording recording(capture);
   const std::string log = Folder + "/" + name + ".log";
-  // A deeper buffer between Wine and the daemon, so that a busy machine does not drop a block.
-  const pid_t player = Spawn({"env", "PULSE_LATENCY_MSEC=60", "wine",
-                              std::getenv("VEXMOOR_SOUND_PLAYER"), name, "Z:" + Folder},
-                             log);
-  const int status = Wait(player);
+  const int status = winesound::Wait(winesound::SpawnUnderWine(
+      {std::getenv("VEXMOOR_SOUND_PLAYER"), name, "Z:" + Folder}, log));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  kill(recorder, SIGINT);  // a plain kill would lose the recorder's last buffer
-  Wait(recorder);
+  recording.Stop();
   EXPECT_EQ(status, 0) << Slurp(log);
-  std::printf("%s", Slurp(log).c_str());
   return soundtest::ReadCapture(capture);
 }
 

@@ -1,0 +1,173 @@
+// The real vexmoor.exe heard under Wine, on a private X server and the null sink: the theme from
+// the title screen on, the shot every 31 steps while Ctrl is held, and nothing before the click
+// when there is no theme. VEXMOOR_WINDOWS_BIN names the Windows build's bin folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/shell/CloseRequest.h"
+#include "tests/support/shell/PrivateX.h"
+#include "tests/support/sound_files.h"
+#include "tests/wine_sound/SinkRecorder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr float Audible = 0.02f;         // of full scale
+constexpr double ThemeStartsWithin = 2;  // seconds from the window's showing
+constexpr double ShotEvery = 0.31;       // seconds: 31 steps of 10 ms while Ctrl is held
+constexpr double ShotJitter = 0.05;      // seconds either way for the median gap
+constexpr double ShotSlack = 0.025;      // seconds either way for the mean gap
+constexpr double ShotGap = 0.04;         // seconds of quiet that separate two shots
+
+// Wine's desktop process outlives the programs it served and keeps the display it started on:
+// the prefix's server starts again here, after the private X server, so that it finds this one.
+class WineOnThisDisplay : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    ASSERT_EQ(std::system("wineserver -k; wineserver -p </dev/null >/dev/null 2>&1"), 0);
+  }
+};
+const auto* const Installed = ::testing::AddGlobalTestEnvironment(new WineOnThisDisplay);
+
+// The shell's output of a command on the private display, without its last newline.
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    pclose(pipe);
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+// A copy of the Windows game and its data in a folder of the test's own.
+struct GameCopy {
+  GameCopy() {
+    Path = soundtest::MakeTempFolder();
+    for (const auto& file : fs::directory_iterator(std::getenv("VEXMOOR_WINDOWS_BIN"))) {
+      fs::copy(file.path(), Path / file.path().filename());
+    }
+  }
+  ~GameCopy() { fs::remove_all(Path); }
+  fs::path Path;
+};
+
+struct Game {
+  pid_t Process = -1;
+  unsigned long Window = 0;
+  std::string Log;
+};
+
+Game Start(const GameCopy& copy) {
+  Game game;
+  game.Log = (copy.Path / "game.log").string();
+  game.Process = winesound::SpawnUnderWine({(copy.Path / "vexmoor.exe").string()}, game.Log);
+  // Wine's first window in a new prefix can take many seconds.
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (game.Window == 0 && std::chrono::steady_clock::now() < deadline) {
+    const std::string found = Output("xdotool search --onlyvisible --name '^Vexmoor' 2>/dev/null");
+    if (!found.empty()) game.Window = std::stoul(found.substr(0, found.find('\n')));
+    std::this_thread::sleep_for(50ms);
+  }
+  return game;
+}
+
+bool Xdotool(const Game& game, const std::string& arguments) {
+  return standin::RunOnDisplay("xdotool mousemove --window " + std::to_string(game.Window) +
+                               " 256 256") &&
+         standin::RunOnDisplay("xdotool " + arguments);
+}
+
+// Asks the window to close and waits for the program's status.
+int Close(const Game& game) {
+  EXPECT_TRUE(standin::SendCloseRequest(game.Window));
+  return winesound::Wait(game.Process);
+}
+
+double SecondsAt(const soundtest::Capture& heard, std::size_t frame) {
+  return static_cast<double>(frame) / heard.Rate;
+}
+
+TEST(WineGame, TheThemeIsHeardOnTheTitleScreen) {
+  const GameCopy copy;
+  winesound::SinkRecording recording((copy.Path / "heard.wav").string());
+  const Game game = Start(copy);
+  ASSERT_NE(game.Window, 0u) << winesound::Slurp(game.Log);
+  const double shown = recording.Seconds();
+  std::this_thread::sleep_for(3s);
+  EXPECT_EQ(Close(game), 0) << winesound::Slurp(game.Log);
+  recording.Stop();
+
+  const soundtest::Capture heard = soundtest::ReadCapture((copy.Path / "heard.wav").string());
+  const auto runs = soundtest::AudibleRuns(heard, Audible, static_cast<std::size_t>(heard.Rate));
+  ASSERT_FALSE(runs.empty()) << "the title screen was silent";
+  EXPECT_LT(SecondsAt(heard, runs.front().First) - shown, ThemeStartsWithin);
+  EXPECT_GT(SecondsAt(heard, runs.front().Count), 1.5) << "the theme did not play on";
+}
+
+// Without the theme the shots are all there is to hear: no Up, no alien close by, and no time
+// for one to arrive.
+TEST(WineGame, CtrlHeldInAGameSoundsTheShotEveryThirtyOneSteps) {
+  const GameCopy copy;
+  fs::remove(copy.Path / "theme.mp3");
+  winesound::SinkRecording recording((copy.Path / "heard.wav").string());
+  const Game game = Start(copy);
+  ASSERT_NE(game.Window, 0u) << winesound::Slurp(game.Log);
+  std::this_thread::sleep_for(500ms);  // the silent title screen
+  const double clicked = recording.Seconds();
+  EXPECT_TRUE(Xdotool(game, "click 1"));
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  const std::string newGame = "Vexmoor -- Score: 0";
+  std::string caption;
+  while (caption != newGame && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+    caption = Output("xdotool getwindowname " + std::to_string(game.Window));
+  }
+  EXPECT_EQ(caption, newGame);
+  std::this_thread::sleep_for(300ms);  // past the first frames of the game
+  const double pressed = recording.Seconds();
+  EXPECT_TRUE(Xdotool(game, "keydown Control_L"));
+  std::this_thread::sleep_for(3s);
+  EXPECT_TRUE(Xdotool(game, "keyup Control_L"));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(Close(game), 0) << winesound::Slurp(game.Log);
+  recording.Stop();
+
+  const soundtest::Capture heard = soundtest::ReadCapture((copy.Path / "heard.wav").string());
+  const auto shots =
+      soundtest::AudibleRuns(heard, Audible, static_cast<std::size_t>(ShotGap * heard.Rate));
+  ASSERT_GE(shots.size(), 8u) << "fewer shots than 3 s of Ctrl gives";
+  EXPECT_LE(shots.size(), 12u);
+  EXPECT_GT(SecondsAt(heard, shots.front().First), clicked) << "sound before the click";
+  std::printf("key to first shot heard: %.0f ms\n",
+              (SecondsAt(heard, shots.front().First) - pressed) * 1000.0);
+
+  std::vector<double> gaps;
+  std::string listed;
+  for (std::size_t i = 1; i < shots.size(); ++i) {
+    gaps.push_back(SecondsAt(heard, shots[i].First - shots[i - 1].First));
+    listed += " " + std::to_string(gaps.back());
+  }
+  std::vector<double> sorted = gaps;
+  std::sort(sorted.begin(), sorted.end());
+  const std::size_t half = sorted.size() / 2;
+  const double median =
+      sorted.size() % 2 == 1 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
+  EXPECT_NEAR(median, ShotEvery, ShotJitter) << "gaps (s):" << listed;
+  const double mean = SecondsAt(heard, shots.back().First - shots.front().First) /
+                      static_cast<double>(gaps.size());
+  EXPECT_NEAR(mean, ShotEvery, ShotSlack) << "gaps (s):" << listed;
+}
+
+}  // namespace
