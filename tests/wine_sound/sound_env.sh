@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# A private sound device for programs under Wine: a PulseAudio daemon with one null sink, kept
-# in real time by a player of silence, and a recorder on the sink's monitor. Sourced by the
-# Windows sound tests; every run gets its own folder, Wine prefix and daemon, removed at the end.
+# A private sound device for programs under Wine: a PulseAudio daemon with one null sink named
+# vexmoor, kept in real time by a player of silence; the tests record its monitor. Sourced by
+# the Windows sound tests; every run gets its own folder, Wine prefix and daemon, removed at the
+# end.
 #
-#   vx_audio_start         starts the daemon in $VX_RUN (made by vx_run_folder)
-#   vx_wine_start          makes the prefix and starts its wineserver
-#   vx_record_start FILE   records the sink as raw 44.1 kHz 16-bit stereo into FILE
-#   vx_record_stop         ends the recording with its last buffer
+#   vx_run_folder          makes $VX_RUN
+#   vx_audio_start         starts the daemon there
+#   vx_wine_start          makes the prefix there and starts its wineserver
 #   vx_cleanup             ends everything started here, by process id
 
 vx_pids=()
@@ -53,26 +53,12 @@ vx_wine_start() {
   wine wineboot -i </dev/null >"$VX_RUN/wineboot.log" 2>&1
 }
 
-vx_record_start() {
-  parec -d vexmoor.monitor --latency-msec=20 --raw --format=s16le --rate=44100 --channels=2 \
-    >"$1" 2>/dev/null &
-  VX_RECORDER=$!
-  vx_pids+=($VX_RECORDER)
-  sleep 0.2
-}
-
-# SIGINT lets the recorder write out what it holds; a plain kill loses its last buffer.
-vx_record_stop() {
-  kill -INT "$VX_RECORDER" 2>/dev/null
-  wait "$VX_RECORDER" 2>/dev/null
-  VX_RECORDER=
-}
-
+# Runs from an EXIT trap, perhaps under set -e: no step may stop the ones after it.
 vx_cleanup() {
-  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null; fi
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
   local pid
-  for pid in "${vx_pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${vx_pids[@]}"; do wait "$pid" 2>/dev/null; done
+  for pid in "${vx_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${vx_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   vx_pids=()
-  [ -n "${VX_RUN:-}" ] && rm -rf "$VX_RUN"
+  if [ -n "${VX_RUN:-}" ]; then rm -rf "$VX_RUN" || true; fi
 }
