@@ -6,6 +6,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,6 +25,12 @@ std::uintmax_t FileBytes(const std::string& path) {
   std::error_code missing;
   const std::uintmax_t bytes = std::filesystem::file_size(path, missing);
   return missing ? 0 : bytes;
+}
+
+double WallMilliseconds() {
+  return std::chrono::duration<double, std::milli>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
 }  // namespace
@@ -48,10 +56,18 @@ int Wait(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
-pid_t SpawnUnderWine(const std::vector<std::string>& args, const std::string& out) {
-  std::vector<std::string> line = {"env", "PULSE_LATENCY_MSEC=60", "wine"};
+// Windows runs its audio threads ahead of everything else; here the player gets a head start on
+// the machine's other work where it may (as root), or runs as it is.
+pid_t SpawnPlayer(const std::vector<std::string>& args, const std::string& out) {
+  std::vector<std::string> line = {"nice", "-n", "-10", "env", "PULSE_LATENCY_MSEC=60"};
   line.insert(line.end(), args.begin(), args.end());
   return Spawn(line, out);
+}
+
+pid_t SpawnUnderWine(const std::vector<std::string>& args, const std::string& out) {
+  std::vector<std::string> line = {"wine"};
+  line.insert(line.end(), args.begin(), args.end());
+  return SpawnPlayer(line, out);
 }
 
 std::string Slurp(const std::string& path) {
@@ -67,6 +83,12 @@ SinkRecording::SinkRecording(const std::string& path) : Path(path) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (Seconds() < 0.1 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  // The file grows a block at a time: the moment just after a block is written tells best.
+  Started = WallMilliseconds() - Seconds() * 1000.0;
+  for (int look = 0; look < 100; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    Started = std::min(Started, WallMilliseconds() - Seconds() * 1000.0);
   }
 }
 

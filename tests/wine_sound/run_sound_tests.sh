@@ -7,7 +7,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 [ -f "$root/build-windows/CMakeCache.txt" ] || cmake --preset windows -S "$root" >/dev/null
 cmake --build "$root/build-windows" --target sound_player -j 8 >/dev/null
 cmake --build "$root/build-windows" -j 8 >/dev/null
-cmake --build "$root/build" --target sound_wine_test sound_wine_game_test -j 8 >/dev/null
+cmake --build "$root/build" --target sound_wine_test sound_wine_game_test \
+  sound_player_linux -j 8 >/dev/null
 player=$root/build-windows/tests/sound_player.exe
 
 source "$root/tests/wine_sound/sound_env.sh"
@@ -15,8 +16,10 @@ trap vx_cleanup EXIT
 vx_run_folder
 vx_audio_start
 vx_wine_start
-VEXMOOR_SOUND_PLAYER=$player "$root/build/tests/sound_wine_test"
-VEXMOOR_WINDOWS_BIN=$root/build-windows/bin "$root/build/tests/sound_wine_game_test"
+export VEXMOOR_WINDOWS_BIN=$root/build-windows/bin
+VEXMOOR_SOUND_PLAYER=$player VEXMOOR_SOUND_PLAYER_LINUX=$root/build/tests/sound_player_linux \
+  "$root/build/tests/sound_wine_test"
+"$root/build/tests/sound_wine_game_test"
 
 # No device at all: the daemon goes, and Wine finds no output.
 wineserver -k || true

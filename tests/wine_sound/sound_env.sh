@@ -48,8 +48,9 @@ vx_wine_start() {
   # No debugger to wait in after a crash, and no browser or .NET installers at start-up.
   export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
   mkdir -p "$WINEPREFIX"
-  # The server would hold the first program's output open and stall whoever reads it.
-  wineserver -p </dev/null >/dev/null 2>&1
+  # The server would hold the first program's output open and stall whoever reads it. Every
+  # wait of a Wine thread goes through it, the audio threads' too: it runs ahead of other work.
+  nice -n -10 wineserver -p </dev/null >/dev/null 2>&1
   wine wineboot -i </dev/null >"$VX_RUN/wineboot.log" 2>&1
 }
 

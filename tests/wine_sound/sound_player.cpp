@@ -1,13 +1,20 @@
-// The Windows sound library played for a listener: each case drives it as the game or a test
-// would, while the test on the Linux side records the sink that Wine plays into. The cases that
-// need no ears (handles, channel yielding) check themselves and say so on the output.
+// The sound library played for a listener: each case drives it as the game or a test would,
+// while a test of the build machine's own records the sink it plays into. The cases that need no
+// ears (handles, channel yielding) check themselves and say so on the output. Built for Windows
+// and run under Wine; built for Linux too, for the figures beside it.
 //
 //   sound_player CASE FOLDER     the sound files are in FOLDER; status 0 when every check held
+#ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/resource.h>
+#endif
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/mAudio.h"
@@ -25,7 +32,9 @@ void Check(bool held, const char* what) {
 }
 
 std::string Folder;
-std::string File(const char* name) { return Folder + "\\" + name; }
+std::string File(const char* name) { return Folder + "/" + name; }
+
+void Wait(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 // Two beeps: as they are, then at the given volume and pitch.
 void StartAudio() {
@@ -38,9 +47,9 @@ void TwoBeeps(float volume, float pitchFactor) {
   mAudio::LoadSound(File("beep.wav"), 1, true, false);
   Check(mAudio::Sounds[1] != FMOD_SOUND{}, "the beep loads");
   mAudio::PlayEffect(1, 0.0f, 1.0f, 1.0f);
-  Sleep(450);
+  Wait(450);
   mAudio::PlayEffect(1, 0.0f, volume, pitchFactor);
-  Sleep(500);
+  Wait(500);
   mAudio::ShutdownAudio();
 }
 
@@ -49,7 +58,7 @@ void LoopingMusic(const char* name) {
   mAudio::LoadSound(File(name), 0, false, true);
   Check(mAudio::Sounds[0] != FMOD_SOUND{}, "the music loads");
   mAudio::PlayMusic(0, 0.0f, 1.0f, 1.0f);
-  Sleep(1600);  // several times round, with no call at all
+  Wait(1600);  // several times round, with no call at all
   mAudio::ShutdownAudio();
 }
 
@@ -94,7 +103,7 @@ void SeventeenEffects() {
   Check(FMOD_Sound_SetMode(music, FMOD_LOOP_NORMAL) == FMOD_OK, "the music loops");
   const FMOD_SOUND beep = lib.Load("long.wav", false);
   const FMOD_CHANNEL theme = lib.Play(music);
-  Sleep(300);
+  Wait(300);
   std::vector<FMOD_CHANNEL> shots;
   for (int i = 0; i < 17; ++i) {
     shots.push_back(lib.Play(beep));
@@ -105,7 +114,7 @@ void SeventeenEffects() {
   int live = 0;
   for (int i = 2; i < 17; ++i) live += Live(shots[i]) ? 1 : 0;
   Check(live == 15, "the other fifteen beeps play on");
-  Sleep(1400);
+  Wait(1400);
   Check(Live(theme), "the music plays on after the beeps");
   Check(!Live(shots[16]), "a beep that has played out frees its channel");
   lib.Close();
@@ -143,7 +152,7 @@ void Handles() {
   Check(Live(second), "and the music is left alone");
 
   const FMOD_CHANNEL again = lib.Play(beep);
-  Sleep(400);  // the 0.2 s beep has played out
+  Wait(400);  // the 0.2 s beep has played out
   Check(!Live(again), "a played-out channel's handle is stale");
   Check(FMOD_Sound_Release(beep) == FMOD_OK, "a sound is released");
   Check(FMOD_Sound_Release(beep) == FMOD_ERR_INVALID_HANDLE, "a released sound is stale");
@@ -156,6 +165,7 @@ void Handles() {
   Check(FMOD_System_CreateSound(lib.System, File("nothing.wav").c_str(), FMOD_DEFAULT, nullptr,
                                 &missing) == FMOD_ERR_FILE_NOTFOUND && missing == FMOD_SOUND{},
         "a missing file is not found");
+#ifdef _WIN32
   // A pipe that nobody ever writes to: opening it would wait for ever if it were read.
   const char* pipe = "\\\\.\\pipe\\vexmoor-sound-test";
   HANDLE server = CreateNamedPipeA(pipe, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096, 0,
@@ -165,6 +175,7 @@ void Handles() {
             FMOD_ERR_FORMAT,
         "a pipe is no sound file");
   CloseHandle(server);
+#endif
   Check(FMOD_System_CreateSound(lib.System, File("long-minute.wav").c_str(), FMOD_DEFAULT,
                                 nullptr, &missing) == FMOD_ERR_FORMAT,
         "a sample past the length ceiling is refused");
@@ -198,6 +209,61 @@ void NoDevice() {
   Check(mAudio::Sounds[1] == FMOD_SOUND{}, "the sound bank stays empty");
 }
 
+double WallMilliseconds() {
+  return std::chrono::duration<double, std::milli>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// CPU seconds of the whole process so far: the game's thread, the feeder and the mixer.
+double CpuSeconds() {
+#ifdef _WIN32
+  FILETIME created, ended, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+  const auto seconds = [](const FILETIME& t) {
+    return static_cast<double>(static_cast<std::uint64_t>(t.dwHighDateTime) << 32 |
+                               t.dwLowDateTime) / 1e7;
+  };
+  return seconds(kernel) + seconds(user);
+#else
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+         static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+#endif
+}
+
+// The game's six sounds loaded as Main loads them, eight shots played a third of a second apart
+// with the moment of each call said on the output, then the theme for four seconds.
+void Figures() {
+  StartAudio();
+  const auto began = std::chrono::steady_clock::now();
+  mAudio::LoadSound(File("theme.mp3"), 0, false, true);
+  mAudio::LoadSound(File("shoot.wav"), 1, true, false);
+  mAudio::LoadSound(File("kill.wav"), 2, true, false);
+  mAudio::LoadSound(File("spawn.wav"), 3, true, false);
+  mAudio::LoadSound(File("thrust.wav"), 4, true, false);
+  mAudio::LoadSound(File("bounce.wav"), 5, true, false);
+  const double loading =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+  for (int slot = 0; slot < 6; ++slot) Check(mAudio::Sounds[slot] != FMOD_SOUND{}, "a sound loads");
+  std::printf("figure load_ms %.1f\n", loading);
+  for (int shot = 0; shot < 8; ++shot) {
+    Wait(330);
+    std::printf("call %.1f\n", WallMilliseconds());
+    mAudio::PlayEffect(1, 0.0f, 1.0f, 1.0f);
+  }
+  Wait(500);
+  mAudio::PlayMusic(0, 0.0f, 1.0f, 1.0f);
+  Wait(500);
+  const double cpu = CpuSeconds();
+  const auto from = std::chrono::steady_clock::now();
+  Wait(4000);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+  std::printf("figure theme_cpu_percent %.2f\n", (CpuSeconds() - cpu) / wall * 100.0);
+  mAudio::ShutdownAudio();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -219,6 +285,8 @@ int main(int argc, char** argv) {
     SeventeenEffects();
   } else if (name == "handles") {
     Handles();
+  } else if (name == "figures") {
+    Figures();
   } else if (name == "no-device") {
     NoDevice();
   } else {

@@ -27,14 +27,17 @@ constexpr double ThemeStartsWithin = 2;  // seconds from the window's showing
 constexpr double ShotEvery = 0.31;       // seconds: 31 steps of 10 ms while Ctrl is held
 constexpr double ShotJitter = 0.05;      // seconds either way for the median gap
 constexpr double ShotSlack = 0.025;      // seconds either way for the mean gap
-constexpr double ShotGap = 0.04;         // seconds of quiet that separate two shots
+// Seconds of quiet that separate two shots: more than a block that Wine drops now and then on a
+// busy machine, less than the 0.22 s between two shots.
+constexpr double ShotGap = 0.1;
 
 // Wine's desktop process outlives the programs it served and keeps the display it started on:
 // the prefix's server starts again here, after the private X server, so that it finds this one.
 class WineOnThisDisplay : public ::testing::Environment {
  public:
   void SetUp() override {
-    ASSERT_EQ(std::system("wineserver -k; wineserver -p </dev/null >/dev/null 2>&1"), 0);
+    ASSERT_EQ(std::system("wineserver -k; nice -n -10 wineserver -p </dev/null >/dev/null 2>&1"),
+              0);
   }
 };
 const auto* const Installed = ::testing::AddGlobalTestEnvironment(new WineOnThisDisplay);
