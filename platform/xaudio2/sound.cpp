@@ -10,13 +10,11 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/sound_backend.h"
+#include "platform/sound_feeder.h"
 
 namespace snd {
 namespace backend {
@@ -53,27 +51,6 @@ int VoiceCount = 0;
 std::array<VoiceRecord, MaxSystemChannels> Voices;
 std::array<SampleRecord, kSoundSlots> Samples;
 
-std::mutex FeederLock;  // only for starting and stopping the feeder; the core's lock guards the rest
-std::condition_variable FeederWake;
-std::thread Feeder;
-bool StopFeeder = false;
-
-void FeederLoop() {
-  std::unique_lock<std::mutex> hold(FeederLock);
-  while (!StopFeeder) {
-    FeederWake.wait_for(hold, kFeederPeriod, [] { return StopFeeder; });
-    if (StopFeeder) break;
-    hold.unlock();
-    core::FeedStreams();
-    hold.lock();
-  }
-}
-
-// A program that ends without closing the system must not leave the feeder running while the
-// thread it runs on is torn down; defined after it, so it is destroyed before it.
-struct FeederStopAtExit {
-  ~FeederStopAtExit() { StopFeeding(); }
-} StopAtExit;
 
 // Wine, and a Windows with no sound card, can have no output at all, and XAudio2 may then fail
 // badly inside CreateMasteringVoice: ask first whether there is a device to play on.
@@ -159,20 +136,11 @@ FMOD_RESULT OpenDevice(int voices) {
     return FMOD_ERR_OUTPUT_INIT;
   }
   VoiceCount = voices;
-  std::lock_guard<std::mutex> hold(FeederLock);
-  StopFeeder = false;
-  Feeder = std::thread(FeederLoop);
+  feeder::Start(kFeederPeriod);
   return FMOD_OK;
 }
 
-void StopFeeding() {
-  {
-    std::lock_guard<std::mutex> hold(FeederLock);
-    StopFeeder = true;
-  }
-  FeederWake.notify_all();
-  if (Feeder.joinable()) Feeder.join();
-}
+void StopFeeding() { feeder::Stop(); }
 
 void CloseDevice() {
   for (int i = 0; i < VoiceCount; ++i) {

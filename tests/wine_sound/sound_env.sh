@@ -12,7 +12,7 @@
 vx_pids=()
 
 vx_run_folder() {
-  VX_RUN=$(mktemp -d "${TMPDIR:-/tmp}/vexmoor-wine.XXXXXX")
+  VX_RUN=$(mktemp -d "${TMPDIR:-/tmp}/vexmoor-winesound.XXXXXX")
   export VX_RUN
 }
 

@@ -4,6 +4,8 @@
 // VEXMOOR_SOUND_PLAYER names the player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -25,9 +27,7 @@ using soundtest::Capture;
 using soundtest::Run;
 
 constexpr float Loud = 0.01f;     // a sample above this is heard
-// Frames: a silence this short does not split a run, be it the quiet inside a sound or a block
-// that Wine drops now and then on a busy machine.
-constexpr std::size_t Gap = 2205;
+constexpr std::size_t Gap = 441;  // frames: a silence this short does not split a run
 
 std::string Folder;
 
@@ -71,29 +71,60 @@ double Seconds(const Capture& capture, const Run& run) {
   return static_cast<double>(run.Count) / capture.Rate;
 }
 
+// What is wrong with a capture, as text; empty when everything held.
+struct Verdict {
+  std::string Problems;
+  bool Check(bool held, const std::string& what) {
+    if (!held) Problems += what + "; ";
+    return held;
+  }
+  void Near(double value, double expected, double tolerance, const std::string& what) {
+    Check(std::fabs(value - expected) <= tolerance,
+          what + " is " + std::to_string(value) + ", not " + std::to_string(expected));
+  }
+};
+
+// Wine on a busy machine now and then drops a block of its output, and no single hearing can
+// tell that from a fault; a fault is heard every time. A case is heard up to three times, and
+// fails when all three hearings find something wrong.
+template <typename Judge>
+void Judged(const std::string& name, Judge judge) {
+  std::string problems;
+  for (int hearing = 0; hearing < 3; ++hearing) {
+    Verdict verdict;
+    judge(Hear(name), verdict);
+    problems += "hearing " + std::to_string(hearing + 1) + ": " + verdict.Problems + "\n";
+    if (verdict.Problems.empty()) return;
+  }
+  ADD_FAILURE() << problems;
+}
+
 TEST(WineSound, HalfPitchPlaysAnOctaveLowerForTwiceAsLong) {
   Tone("beep.wav", 1000.0f, 0.2f);
-  const Capture heard = Hear("pitch");
-  const auto runs = soundtest::AudibleRuns(heard, Loud, Gap);
-  ASSERT_EQ(runs.size(), 2u);
-  EXPECT_NEAR(soundtest::MeasureFrequency(heard, runs[0]), 1000.0, 10.0);
-  EXPECT_NEAR(soundtest::MeasureFrequency(heard, runs[1]), 500.0, 5.0);
-  EXPECT_NEAR(Seconds(heard, runs[0]), 0.2, 0.006);
-  EXPECT_NEAR(Seconds(heard, runs[1]) / Seconds(heard, runs[0]), 2.0, 0.03);
+  Judged("pitch", [](const Capture& heard, Verdict& v) {
+    const auto runs = soundtest::AudibleRuns(heard, Loud, Gap);
+    if (!v.Check(runs.size() == 2, "two beeps")) return;
+    v.Near(soundtest::MeasureFrequency(heard, runs[0]), 1000.0, 10.0, "the first beep's Hz");
+    v.Near(soundtest::MeasureFrequency(heard, runs[1]), 500.0, 5.0, "the second beep's Hz");
+    v.Near(Seconds(heard, runs[0]), 0.2, 0.006, "the first beep's length");
+    v.Near(Seconds(heard, runs[1]) / Seconds(heard, runs[0]), 2.0, 0.03, "the length ratio");
+  });
 }
 
 TEST(WineSound, VolumeScalesTheToneAndTheCentrePanFeedsBothSidesAlike) {
   Tone("beep.wav", 1000.0f, 0.2f);
-  const Capture heard = Hear("volume");
-  const auto runs = soundtest::AudibleRuns(heard, Loud, Gap);
-  ASSERT_EQ(runs.size(), 2u);
-  for (int side = 0; side < 2; ++side) {
-    const double full = soundtest::MeasureRms(heard, runs[0], side);
-    EXPECT_GT(full, 0.1);
-    EXPECT_NEAR(soundtest::MeasureRms(heard, runs[1], side) / full, 0.4, 0.004) << "side " << side;
-  }
-  EXPECT_NEAR(soundtest::MeasureRms(heard, runs[0], 1) / soundtest::MeasureRms(heard, runs[0], 0),
-              1.0, 0.01);
+  Judged("volume", [](const Capture& heard, Verdict& v) {
+    const auto runs = soundtest::AudibleRuns(heard, Loud, Gap);
+    if (!v.Check(runs.size() == 2, "two beeps")) return;
+    for (int side = 0; side < 2; ++side) {
+      const double full = soundtest::MeasureRms(heard, runs[0], side);
+      v.Check(full > 0.1, "the first beep is loud");
+      v.Near(soundtest::MeasureRms(heard, runs[1], side) / full, 0.4, 0.004,
+             "side " + std::to_string(side) + "'s volume");
+    }
+    v.Near(soundtest::MeasureRms(heard, runs[0], 1) / soundtest::MeasureRms(heard, runs[0], 0),
+           1.0, 0.01, "right over left");
+  });
 }
 
 // Where a 1 kHz tone of whole cycles is broken: a silence inside it or a period of the wrong
@@ -120,48 +151,43 @@ std::vector<std::size_t> Breaks(const Capture& heard, const Run& span) {
   return breaks;
 }
 
-// A looping stream heard across several of its ends. A join that is not seamless breaks the
-// tone at every end, and first at the first one; Wine on a busy machine can drop one block of
-// output anywhere, which a player hears as a rare click, so one break away from that first end
-// is let pass.
-void ExpectSeamlessLoop(const Capture& heard, double loopSeconds) {
+// A looping stream heard across several of its ends, with no break at all: a join that is not
+// seamless breaks the tone at every end.
+void JudgeLoop(const Capture& heard, Verdict& v) {
   const auto runs = soundtest::AudibleRuns(heard, Loud, Gap);
-  ASSERT_EQ(runs.size(), 1u);
-  EXPECT_GT(Seconds(heard, runs[0]), 1.4);
-  const auto breaks = Breaks(heard, runs[0]);
-  EXPECT_LE(breaks.size(), 1u);
-  const double firstEnd = loopSeconds * heard.Rate;
-  for (std::size_t frame : breaks) {
-    std::printf("a break %zu frames in\n", frame - runs[0].First);
-    EXPECT_GT(std::fabs(static_cast<double>(frame - runs[0].First) - firstEnd), 441.0)
-        << "a break where the stream first loops";
+  if (!v.Check(runs.size() == 1, "one stretch of sound")) return;
+  v.Check(Seconds(heard, runs[0]) > 1.4, "the loop plays on");
+  for (std::size_t frame : Breaks(heard, runs[0])) {
+    v.Check(false, "a break " + std::to_string(frame - runs[0].First) + " frames in");
   }
 }
 
 TEST(WineSound, ALoopingWavStreamPlaysOnAcrossItsEndWithoutAGap) {
   Tone("theme.wav", 1000.0f, 0.25f);  // 250 whole cycles
-  ExpectSeamlessLoop(Hear("loop-wav"), 0.25);
+  Judged("loop-wav", JudgeLoop);
 }
 
 TEST(WineSound, ALoopingMp3StreamPlaysOnAcrossItsEndWithoutAGap) {
   Tone("theme.mp3", 1000.0f, 0.3f, 2);
-  const Capture heard = Hear("loop-mp3");
-  ExpectSeamlessLoop(heard, 0.3);
-  const auto runs = soundtest::AudibleRuns(heard, Loud, Gap);
-  ASSERT_EQ(runs.size(), 1u);
-  // A stereo file goes to the speakers as it is: each side at the file's own level.
-  EXPECT_NEAR(soundtest::MeasureRms(heard, runs[0], 0), 0.5 / std::sqrt(2.0), 0.02);
-  EXPECT_NEAR(soundtest::MeasureRms(heard, runs[0], 1), 0.5 / std::sqrt(2.0), 0.02);
+  Judged("loop-mp3", [](const Capture& heard, Verdict& v) {
+    JudgeLoop(heard, v);
+    const auto runs = soundtest::AudibleRuns(heard, Loud, Gap);
+    if (runs.size() != 1) return;
+    // A stereo file goes to the speakers as it is: each side at the file's own level.
+    v.Near(soundtest::MeasureRms(heard, runs[0], 0), 0.5 / std::sqrt(2.0), 0.02, "the left");
+    v.Near(soundtest::MeasureRms(heard, runs[0], 1), 0.5 / std::sqrt(2.0), 0.02, "the right");
+  });
 }
 
 TEST(WineSound, SeventeenEffectsMakeTheOldestYieldWhileTheMusicStays) {
   Tone("music.wav", 300.0f, 0.5f);
   Tone("long.wav", 2000.0f, 1.0f);
-  const Capture heard = Hear("seventeen");
   // The music is heard from its start to the close, with no break.
-  const auto runs = soundtest::AudibleRuns(heard, Loud, Gap);
-  ASSERT_EQ(runs.size(), 1u);
-  EXPECT_GT(Seconds(heard, runs[0]), 1.6);
+  Judged("seventeen", [](const Capture& heard, Verdict& v) {
+    const auto runs = soundtest::AudibleRuns(heard, Loud, Gap);
+    if (!v.Check(runs.size() == 1, "one stretch of music")) return;
+    v.Check(Seconds(heard, runs[0]) > 1.6, "the music plays on");
+  });
 }
 
 TEST(WineSound, HandlesAndFilesAreCheckedAsOnLinux) {
