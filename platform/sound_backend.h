@@ -28,12 +28,12 @@ struct DecoderInfo {
   bool FramesExact = false;  // false where the header only estimates it (MP3)
 };
 
-// Called by CreateSound and CreateStream, without the lock: opens a sound file without ever
-// blocking. FMOD_ERR_FILE_NOTFOUND when it cannot be opened, FMOD_ERR_FORMAT for anything but a
-// regular file or a file that is not a whole mono or stereo sound.
+// Called by CreateSound and CreateStream: opens a sound file without ever blocking.
+// FMOD_ERR_FILE_NOTFOUND when it cannot be opened, FMOD_ERR_FORMAT for anything but a regular
+// file or a file that is not a whole mono or stereo sound. The decoder calls run without the
+// lock while a sound is being created, and with it while a stream plays or is released.
 FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info);
 // Up to frames frames of 16-bit samples, channels interleaved; fewer only at the file's end.
-// Without the lock while a sample is decoded, with it while a stream plays.
 std::int64_t ReadDecoder(Decoder* decoder, std::int16_t* pcm, std::int64_t frames);
 // Back to the first frame, from the file already open (never by its path again); false when
 // that cannot be done.

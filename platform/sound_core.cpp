@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "platform/sound.h"
@@ -28,6 +29,8 @@ struct SoundRecord {
   int Rate = 0;                          // Hz
   int Channels = 0;                      // 1 or 2
   backend::Decoder* Stream = nullptr;    // a stream's open file, shared by every play of it
+  std::int16_t* Whole = nullptr;         // or, for one shorter than a stream buffer, all of it
+  int WholeFrames = 0;
 };
 
 struct ChannelRecord {
@@ -38,6 +41,7 @@ struct ChannelRecord {
   bool IsStream = false;
   bool Looping = false;
   bool StreamEnded = false;  // a stream that plays once has read its last frame
+  int WholeAt = 0;           // the next frame of a stream held whole
   std::uint64_t StartOrder = 0;
   float Rate = 0.0f;         // Hz, the sound's own
   float Frequency = 0.0f;    // Hz, as played
@@ -52,6 +56,9 @@ struct SystemRecord {
 
 // All of it is plain data, so that a feeder still running while the program ends finds it
 // whole, whatever order the program's statics are torn down in.
+static_assert(std::is_trivially_destructible_v<SoundRecord> &&
+              std::is_trivially_destructible_v<ChannelRecord> &&
+              std::is_trivially_destructible_v<SystemRecord>);
 std::mutex Lock;
 SystemRecord System;
 std::array<SoundRecord, kSoundSlots> Sounds;
@@ -113,10 +120,31 @@ FMOD_RESULT OnChannel(FMOD_CHANNEL channel, Call call) {
   return c == nullptr ? FMOD_ERR_INVALID_HANDLE : call(*c);
 }
 
+// Copies up to one buffer of a stream held whole into Scratch, round and round if it loops.
+int CopyWholeStream(ChannelRecord& c) {
+  const SoundRecord& s = Sounds[c.SoundIndex];
+  int filled = 0;
+  while (filled < backend::StreamBufferFrames) {
+    const int frames = std::min(backend::StreamBufferFrames - filled, s.WholeFrames - c.WholeAt);
+    std::copy_n(s.Whole + c.WholeAt * s.Channels, frames * s.Channels,
+                Scratch.data() + filled * s.Channels);
+    filled += frames;
+    c.WholeAt += frames;
+    if (c.WholeAt < s.WholeFrames) continue;
+    c.WholeAt = 0;
+    if (!c.Looping) {
+      c.StreamEnded = true;
+      break;
+    }
+  }
+  return filled;
+}
+
 // Reads up to one buffer of the channel's stream into Scratch, going on from the start across
-// the end of a looping one, however short it is; returns the frames read.
+// the end of a looping one; returns the frames read.
 int ReadStream(ChannelRecord& c) {
   SoundRecord& s = Sounds[c.SoundIndex];
+  if (s.Whole != nullptr) return CopyWholeStream(c);
   int filled = 0;
   bool rewound = false;  // nothing has been read since the last rewind
   while (filled < backend::StreamBufferFrames) {
@@ -151,12 +179,12 @@ void FreeSound(int index) {
   for (int i = 0; i < System.ChannelCount; ++i) {
     if (Channels[i].Busy && Channels[i].SoundIndex == index) ClearChannel(Channels[i]);
   }
-  if (s.Stream != nullptr) {
-    backend::CloseDecoder(s.Stream);
-  } else {
-    backend::FreeSample(index);
-  }
+  if (s.Stream != nullptr) backend::CloseDecoder(s.Stream);
+  if (!s.IsStream) backend::FreeSample(index);
+  delete[] s.Whole;
   s.Stream = nullptr;
+  s.Whole = nullptr;
+  s.WholeFrames = 0;
   s.Live = false;
 }
 
@@ -178,11 +206,21 @@ FMOD_RESULT DecodeSample(backend::Decoder* decoder, const backend::DecoderInfo& 
   return frames == 0 ? FMOD_ERR_FORMAT : FMOD_OK;
 }
 
-// A stream is read once to see that it holds a sound, then rewound.
-FMOD_RESULT CheckStream(backend::Decoder* decoder) {
-  std::array<std::int16_t, backend::MaxFileChannels> frame;
-  const std::int64_t got = backend::ReadDecoder(decoder, frame.data(), 1);
-  return got == 1 && backend::RewindDecoder(decoder) ? FMOD_OK : FMOD_ERR_FORMAT;
+// A stream's first buffer is read to see that it holds a sound. One that ends within it is
+// kept whole, so that however short it is, it loops with no more reading; any other is
+// rewound to be read as it plays.
+FMOD_RESULT ReadStreamStart(backend::Decoder*& decoder, int channels,
+                            std::vector<std::int16_t>& pcm, std::int64_t& frames) {
+  pcm.resize(static_cast<std::size_t>(backend::StreamBufferFrames * channels));
+  frames = backend::ReadDecoder(decoder, pcm.data(), backend::StreamBufferFrames);
+  if (frames == 0) return FMOD_ERR_FORMAT;
+  if (frames == backend::StreamBufferFrames) {
+    return backend::RewindDecoder(decoder) ? FMOD_OK : FMOD_ERR_FORMAT;
+  }
+  pcm.resize(static_cast<std::size_t>(frames * channels));
+  backend::CloseDecoder(decoder);
+  decoder = nullptr;
+  return FMOD_OK;
 }
 
 // The first free entry of the sound table, or 0.
@@ -218,7 +256,7 @@ FMOD_RESULT CreateSound(FMOD_SYSTEM system, const char* path, std::uint32_t mode
   std::vector<std::int16_t> pcm;
   std::int64_t frames = 0;
   if (stream) {
-    made = CheckStream(decoder);
+    made = ReadStreamStart(decoder, info.Channels, pcm, frames);
   } else {
     made = DecodeSample(decoder, info, pcm, frames);
     backend::CloseDecoder(decoder);
@@ -241,6 +279,11 @@ FMOD_RESULT CreateSound(FMOD_SYSTEM system, const char* path, std::uint32_t mode
   s.Rate = info.Rate;
   s.Channels = info.Channels;
   s.Stream = decoder;
+  if (stream && decoder == nullptr) {
+    s.Whole = new std::int16_t[pcm.size()];
+    std::copy(pcm.begin(), pcm.end(), s.Whole);
+    s.WholeFrames = static_cast<int>(frames);
+  }
   s.Generation = NextGeneration(s.Generation);
   s.Live = true;
   *sound = static_cast<FMOD_SOUND>(MakeHandle(s.Generation, index));
@@ -395,12 +438,13 @@ FMOD_RESULT FMOD_System_PlaySound(FMOD_SYSTEM system, std::int32_t channelIndex,
   c.IsStream = s.IsStream;
   c.Looping = s.Looping;
   c.StreamEnded = false;
+  c.WholeAt = 0;
   c.Paused = paused != 0;
   c.StartOrder = ++StartCounter;
   c.Rate = static_cast<float>(s.Rate);
   c.Frequency = c.Rate;
   if (s.IsStream) {
-    if (!backend::RewindDecoder(s.Stream)) return FMOD_ERR_FORMAT;
+    if (s.Stream != nullptr && !backend::RewindDecoder(s.Stream)) return FMOD_ERR_FORMAT;
     backend::LoadStream(index);
     FillStream(c);
   } else {

@@ -32,6 +32,10 @@ constexpr int FormatWav = 0x010000;
 constexpr int FormatPcm16 = 0x0002;
 constexpr int FormatMpeg = 0x230000;
 constexpr int FormatMpegLayer3 = 0x0082;
+constexpr int FormatGsm610 = 0x0020;
+constexpr int FormatFlac = 0x170000;
+constexpr int FormatOgg = 0x200000;
+constexpr int FormatVorbis = 0x0060;
 constexpr int CommandCompressionLevel = 0x1301;  // data: a double, 0 best quality to 1 smallest
 constexpr int CommandClipping = 0x10C0;          // data: none; datasize 1 turns clipping on
 // Our theme is quiet, sustained music: near-best quality keeps its pads free of swirl.
@@ -77,6 +81,18 @@ bool WriteWav16(const std::string& path, const Sound& sound) {
 
 bool WriteMp3(const std::string& path, const Sound& sound) {
   return Write(path, sound, FormatMpeg | FormatMpegLayer3, true);
+}
+
+bool WriteWavGsm(const std::string& path, const Sound& sound) {
+  return Write(path, sound, FormatWav | FormatGsm610, false);
+}
+
+bool WriteFlac16(const std::string& path, const Sound& sound) {
+  return Write(path, sound, FormatFlac | FormatPcm16, false);
+}
+
+bool WriteOggVorbis(const std::string& path, const Sound& sound) {
+  return Write(path, sound, FormatOgg | FormatVorbis, false);
 }
 
 bool ReadSound(const std::string& path, Sound& sound) {

@@ -20,6 +20,12 @@ bool WriteWav16(const std::string& path, const Sound& sound);
 // gives back exactly the frames written, which the looping theme depends on.
 bool WriteMp3(const std::string& path, const Sound& sound);
 
+// For the fuzzer's seeds, beside the game's own two: GSM 6.10 in WAV (a decoder that cannot
+// seek), 16-bit FLAC and Ogg Vorbis.
+bool WriteWavGsm(const std::string& path, const Sound& sound);
+bool WriteFlac16(const std::string& path, const Sound& sound);
+bool WriteOggVorbis(const std::string& path, const Sound& sound);
+
 bool ReadSound(const std::string& path, Sound& sound);
 
 // The library's words for the last failure, for messages.

@@ -49,7 +49,6 @@ int VoiceCount = 0;
 std::array<VoiceRecord, MaxSystemChannels> Voices;
 std::array<ALuint, kSoundSlots> Samples{};
 
-
 // A WAV whose data chunk claims more bytes than the file holds has been cut short; libsndfile
 // would quietly play the part that is there.
 bool WavTruncated(int descriptor, off_t size) {
