@@ -10,7 +10,8 @@ packages=(
   xvfb xauth xdotool x11-utils libx11-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
-  g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 pulseaudio pulseaudio-utils
+  g++-mingw-w64-x86-64-posix mingw-w64-tools googletest wine wine64 zip
+  pulseaudio pulseaudio-utils
 )
 
 missing=()

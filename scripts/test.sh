@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: first the optimised build, then the
-# AddressSanitizer + UndefinedBehaviorSanitizer build. Without a display, under Xvfb.
+# AddressSanitizer + UndefinedBehaviorSanitizer build, then the Windows build under Wine.
+# Without a display, under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -19,4 +20,4 @@ run_suite() {
 
 run_suite default
 run_suite asan
-bash tests/wine_sound/run_sound_tests.sh
+bash scripts/test-windows.sh

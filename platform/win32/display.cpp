@@ -43,10 +43,10 @@ constexpr int MiddleButtonBit = 4;
 constexpr WPARAM VirtualKeyMask = 0xFFFF;  // the virtual-key code is the low word
 constexpr SHORT KeyHeldBit = static_cast<SHORT>(0x8000);
 
-// One rung of the pixel-format ladder: colour, alpha and depth bits and whether the format
-// must be double-buffered. 0 means "any". The first rung is the game's own request; Windows
-// answers it with the nearest format it has, and only when that has no GL at all does the
-// ladder go on, each rung giving up a little more, down to any GL format at all.
+// One rung of the pixel-format ladder: colour, alpha and depth bits at the least, and whether
+// the format must be double-buffered. 0 means "any". The first rung is the game's own request
+// (24 alpha bits, which no display has); each later one gives up a little more, down to any GL
+// format at all. These are the rungs the Linux window climbs down as well.
 struct FormatRung {
   BYTE ColourBits;
   BYTE AlphaBits;
@@ -209,14 +209,40 @@ HICON MakeIcon(const std::uint8_t* rgb, int width, int height) {
 }
 
 // A format the game can draw with: GL on a window in RGBA, and at least the rung's sizes.
-bool Fits(::HDC dc, int format, const FormatRung& rung) {
-  ::PIXELFORMATDESCRIPTOR found{};
-  if (format <= 0 || DescribePixelFormat(dc, format, sizeof found, &found) == 0) return false;
+bool Fits(const ::PIXELFORMATDESCRIPTOR& found, const FormatRung& rung) {
   constexpr DWORD Needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
   if ((found.dwFlags & Needed) != Needed || found.iPixelType != PFD_TYPE_RGBA) return false;
   if (rung.DoubleBuffer && !(found.dwFlags & PFD_DOUBLEBUFFER)) return false;
   return found.cColorBits >= rung.ColourBits && found.cAlphaBits >= rung.AlphaBits &&
          found.cDepthBits >= rung.DepthBits;
+}
+
+// Buffers the game never uses: the fewer a format carries, the better it fits.
+int ExtraBits(const ::PIXELFORMATDESCRIPTOR& found) {
+  return found.cAccumBits + found.cStencilBits + found.cAuxBuffers;
+}
+
+// The system's choice when it fits the rung; otherwise the fitting format with the fewest
+// extras. Windows' own choice may pass over alpha, which the game asks for.
+int FormatFor(::HDC dc, ::PIXELFORMATDESCRIPTOR request, const FormatRung& rung) {
+  request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | (rung.DoubleBuffer ? PFD_DOUBLEBUFFER : 0);
+  request.cColorBits = rung.ColourBits;
+  request.cAlphaBits = rung.AlphaBits;
+  request.cDepthBits = rung.DepthBits;
+  ::PIXELFORMATDESCRIPTOR found{};
+  const int chosen = ::ChoosePixelFormat(dc, &request);
+  if (chosen > 0 && DescribePixelFormat(dc, chosen, sizeof found, &found) > 0 && Fits(found, rung)) return chosen;
+  const int count = DescribePixelFormat(dc, 1, sizeof found, nullptr);
+  int best = 0;
+  int bestExtras = 0;
+  for (int format = 1; format <= count; ++format) {
+    if (DescribePixelFormat(dc, format, sizeof found, &found) == 0 || !Fits(found, rung)) continue;
+    if (best == 0 || ExtraBits(found) < bestExtras) {
+      best = format;
+      bestExtras = ExtraBits(found);
+    }
+  }
+  return best;
 }
 
 }  // namespace
@@ -292,17 +318,11 @@ bool SwapBuffers(HDC hdc) {
 
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd) {
   if (!hdc || !hdc->Dc || !pfd) return 0;
-  ::PIXELFORMATDESCRIPTOR request = ToGdi(*pfd);
-  const FormatRung asked{0, 0, 0, (pfd->dwFlags & PFD_DOUBLEBUFFER) != 0};
-  int format = ::ChoosePixelFormat(hdc->Dc, &request);
-  if (Fits(hdc->Dc, format, asked)) return format;
+  const ::PIXELFORMATDESCRIPTOR request = ToGdi(*pfd);
+  const FormatRung asked{pfd->cColorBits, pfd->cAlphaBits, pfd->cDepthBits, (pfd->dwFlags & PFD_DOUBLEBUFFER) != 0};
+  if (const int format = FormatFor(hdc->Dc, request, asked)) return format;
   for (const FormatRung& rung : FormatLadder) {
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | (rung.DoubleBuffer ? PFD_DOUBLEBUFFER : 0);
-    request.cColorBits = rung.ColourBits;
-    request.cAlphaBits = rung.AlphaBits;
-    request.cDepthBits = rung.DepthBits;
-    format = ::ChoosePixelFormat(hdc->Dc, &request);
-    if (Fits(hdc->Dc, format, rung)) return format;
+    if (const int format = FormatFor(hdc->Dc, request, rung)) return format;
   }
   return 0;
 }

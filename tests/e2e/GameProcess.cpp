@@ -26,6 +26,17 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The game's file, and what starts it: the Linux game runs by itself, the Windows one under Wine.
+#ifdef VEXMOOR_WINE_RUN
+constexpr const char* Program = "vexmoor.exe";
+#else
+constexpr const char* Program = "vexmoor";
+#endif
+
+}  // namespace
+
 const std::vector<std::string> DataFiles = {"title.gfx", "aliens.gfx", "theme.mp3",  "shoot.wav",
                                             "kill.wav",  "spawn.wav",  "thrust.wav", "bounce.wav"};
 
@@ -34,7 +45,7 @@ GameFolder::GameFolder() {
   if (!mkdtemp(pattern.data())) return;
   const fs::path from = VEXMOOR_GAME_DIR;
   std::error_code failed;
-  fs::copy_file(from / "vexmoor", fs::path(pattern) / "vexmoor", failed);
+  fs::copy_file(from / Program, fs::path(pattern) / Program, failed);
   for (const std::string& name : DataFiles) {
     if (!failed) fs::copy_file(from / name, fs::path(pattern) / name, failed);
   }
@@ -56,12 +67,38 @@ std::string WaveWriterConfig(const std::string& folder) {
   return path;
 }
 
+#ifdef VEXMOOR_WINE_RUN
+namespace {
+
+// Games run in a Wine prefix of their own, with a Wine server that ends with each game: Wine's
+// desktop process belongs to the X server of the game that started it, and must not outlive
+// that server into the next test. The tests of the cross-built programs keep the ordinary prefix.
+void UseGamePrefix() {
+  static const bool chosen = [] {
+    const char* prefix = std::getenv("WINEPREFIX");
+    const std::string base = prefix && *prefix ? std::string(prefix) : (fs::temp_directory_path() / "vexmoor-wine").string();
+    setenv("WINEPREFIX", (base + "-games").c_str(), 1);
+    return true;
+  }();
+  (void)chosen;
+}
+
+void EndWineServer() { standin::RunOnDisplay("wineserver -k 2>/dev/null; wineserver -w 2>/dev/null"); }
+
+}  // namespace
+#endif
+
 GameRun Start(const std::string& folder,
               const std::vector<std::pair<std::string, std::string>>& environment) {
+#ifdef VEXMOOR_WINE_RUN
+  // Set up beforehand, so that a new prefix's first start-up is not counted against the game.
+  UseGamePrefix();
+  standin::RunOnDisplay(VEXMOOR_WINE_RUN);
+#endif
   GameRun run;
   run.Folder = folder;
   run.ErrorPath = folder + "/stderr.txt";
-  const std::string program = folder + "/vexmoor";
+  const std::string program = folder + "/" + Program;
   run.Pid = fork();
   if (run.Pid == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -81,7 +118,11 @@ GameRun Start(const std::string& folder,
     dup2(errors, STDERR_FILENO);
     // Started from another folder, so that only the executable's own folder can supply the data.
     if (chdir("/") != 0) _exit(126);
+#ifdef VEXMOOR_WINE_RUN
+    execl(VEXMOOR_WINE_RUN, "wine_run.sh", program.c_str(), static_cast<char*>(nullptr));
+#else
     execl(program.c_str(), "vexmoor", static_cast<char*>(nullptr));
+#endif
     _exit(127);
   }
   return run;
@@ -115,7 +156,7 @@ std::string ReadFile(const std::string& path) {
 // The input itself goes through the test extension: aimed at a window, xdotool would send
 // synthetic events instead, which the game rightly does not take as the player's.
 bool Xdotool(const GameRun& run, const std::string& arguments) {
-  return standin::RunOnDisplay("xdotool mousemove --window " + std::to_string(run.GameWindow) + " 256 256") &&
+  return standin::RunOnDisplay("xdotool mousemove --window " + std::to_string(run.Client) + " 256 256") &&
          standin::RunOnDisplay("xdotool " + arguments);
 }
 
@@ -126,7 +167,12 @@ bool WaitForWindow(GameRun& run, Seconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end && StillRunning(run.Pid)) {
     run.GameWindow = WindowOfProcess(Server(), run.Pid);
-    if (run.GameWindow) return true;
+#ifdef VEXMOOR_WINE_RUN
+    run.Client = run.GameWindow ? WineClientWindow(Server(), run.GameWindow) : 0;
+#else
+    run.Client = run.GameWindow;
+#endif
+    if (run.Client) return true;
     std::this_thread::sleep_for(20ms);
   }
   return false;
@@ -182,6 +228,9 @@ Ending WaitForEnd(const GameRun& run, Seconds limit) {
     ending.Code = ending.Signalled ? WTERMSIG(status) : WEXITSTATUS(status);
   }
   ending.Errors = ReadFile(run.ErrorPath);
+#ifdef VEXMOOR_WINE_RUN
+  EndWineServer();
+#endif
   return ending;
 }
 
@@ -189,7 +238,7 @@ Screenshot Grab(const GameRun& run) {
   static int taken = 0;
   Screenshot shot;
   shot.File = run.Folder + "/shot-" + std::to_string(++taken) + ".png";
-  if (!standin::RunOnDisplay(std::string(VEXMOOR_SNAP) + " " + std::to_string(run.GameWindow) + " " +
+  if (!standin::RunOnDisplay(std::string(VEXMOOR_SNAP) + " " + std::to_string(run.Client) + " " +
                              shot.File + " 2>/dev/null")) {
     return shot;
   }

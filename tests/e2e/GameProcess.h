@@ -39,10 +39,11 @@ struct GameRun {
   pid_t Pid = 0;
   std::string ErrorPath;         // the game's standard error, kept in its folder
   unsigned long GameWindow = 0;  // its X window, once WaitForWindow has found it
+  unsigned long Client = 0;      // the X window GL draws into: GameWindow, or under Wine its child
 };
 
-// Starts folder/vexmoor with these variables added to the test's environment. It ends with the
-// test process, should that die first.
+// Starts the game in the folder (under Wine for the Windows game) with these variables added to
+// the test's environment. It ends with the test process, should that die first.
 GameRun Start(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& environment);
 
 // Waits until the game has a window on screen; false when none shows within the time.

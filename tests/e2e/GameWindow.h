@@ -33,4 +33,23 @@ inline Window WindowOfProcess(Display* display, pid_t pid) {
   return found;
 }
 
+// The child that Wine makes for a window's client area, which GL draws into; 0 while it is not
+// on screen.
+inline Window WineClientWindow(Display* display, Window window) {
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+  Window client = 0;
+  for (unsigned int i = 0; i < count && !client; ++i) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
+      client = children[i];
+    }
+  }
+  if (children) XFree(children);
+  return client;
+}
+
 }  // namespace e2e

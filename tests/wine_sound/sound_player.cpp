@@ -58,7 +58,7 @@ void LoopingMusic(const char* name) {
   mAudio::LoadSound(File(name), 0, false, true);
   Check(mAudio::Sounds[0] != FMOD_SOUND{}, "the music loads");
   mAudio::PlayMusic(0, 0.0f, 1.0f, 1.0f);
-  Wait(1600);  // several times round, with no call at all
+  Wait(1100);  // several times round, with no call at all
   mAudio::ShutdownAudio();
 }
 

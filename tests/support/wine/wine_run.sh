@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs a Windows program of ours under Wine: ctest's emulator for the cross-built tests, and the
 # launcher of the game in the tests that drive it. The prefix is WINEPREFIX when set (the test
-# script makes a fresh one for every run), else one of the user's own under /tmp.
+# script makes a fresh one for every run), else one of the user's own under /tmp. With no
+# program named it only sets the prefix up.
 set -euo pipefail
-export WINEPREFIX=${WINEPREFIX:-${TMPDIR:-/tmp}/vexmoor-wine-$(id -u)}
+export WINEPREFIX=${WINEPREFIX:-${TMPDIR:-/tmp}/vexmoor-wine}
 export WINEDEBUG=${WINEDEBUG:--all}
 # No debugger that would wait for ever on a crash, and no browser or .NET runtime to install.
 export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
@@ -13,9 +14,10 @@ mkdir -p "$WINEPREFIX"
 # The first use of a prefix also sets it up, once, whoever gets there first.
 (
   flock 9
-  wineserver -p </dev/null >/dev/null 2>&1 || true
+  wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    wineboot -i </dev/null >/dev/null 2>&1 || true
+    wineboot -i </dev/null >/dev/null 2>&1 9>&- || true
   fi
 ) 9>"$WINEPREFIX/.vexmoor-lock"
+[ $# -eq 0 ] && exit 0
 exec wine "$@"

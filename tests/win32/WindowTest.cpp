@@ -1,0 +1,256 @@
+// The real Win32 game window under Wine: its client area, caption and icon, the messages that
+// reach the window's handlers through the message processing, the pixel format and GL context
+// on its device context, and the close. Each test runs in a process of its own, with its own window.
+#include <gtest/gtest.h>
+
+// The game's declarations come before windows.h, which makes macros of the PFD_ names.
+#include "platform/display.h"
+
+#include <windows.h>
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <string>
+
+#include "shell/mGlobal.h"
+#include "window/Icon.h"
+#include "window/fViewport.h"
+#include "window/mInput.h"
+#include "world/mParticle.h"
+#include "world/mPhysics.h"
+#include "world/mUnit.h"
+
+namespace {
+
+HWND GameWindow() { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(os::GameWindowId())); }
+
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    fViewport::Show();
+    os::ProcessMessages();
+    ASSERT_NE(GameWindow(), nullptr);
+    mInput::Keys.fill(false);
+    mInput::MouseButtons.fill(false);
+    mGlobal::GameState = mGlobal::StateTitle;
+  }
+
+  // Through the thread's queue and the game's own message processing, as the system delivers input.
+  static void Deliver(UINT message, WPARAM w, LPARAM l) {
+    ASSERT_TRUE(PostMessageA(GameWindow(), message, w, l));
+    os::ProcessMessages();
+  }
+
+  // The GL context the game would make, current on the window.
+  static os::HGLRC MakeContext() {
+    os::PIXELFORMATDESCRIPTOR pfd{};
+    pfd.nSize = sizeof pfd;
+    pfd.nVersion = 1;
+    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    pfd.cColorBits = 24;
+    pfd.cAlphaBits = 24;
+    pfd.cDepthBits = 32;
+    const int format = os::ChoosePixelFormat(os::GetGameDC(), &pfd);
+    EXPECT_GT(format, 0);
+    EXPECT_TRUE(os::SetPixelFormat(os::GetGameDC(), format, &pfd));
+    os::HGLRC context = os::wglCreateContext(os::GetGameDC());
+    EXPECT_NE(context, nullptr);
+    EXPECT_TRUE(os::wglMakeCurrent(os::GetGameDC(), context));
+    return context;
+  }
+};
+
+TEST_F(WindowTest, TheClientAreaIsExactly512By512UnderTheCaption) {
+  RECT client{};
+  ASSERT_TRUE(GetClientRect(GameWindow(), &client));
+  EXPECT_EQ(client.right - client.left, 512);
+  EXPECT_EQ(client.bottom - client.top, 512);
+  RECT frame{};
+  ASSERT_TRUE(GetWindowRect(GameWindow(), &frame));
+  EXPECT_GT(frame.bottom - frame.top, 512) << "no title bar";
+  char caption[64] = {};
+  GetWindowTextA(GameWindow(), caption, sizeof caption);
+  EXPECT_STREQ(caption, "Vexmoor");
+  EXPECT_TRUE(IsWindowVisible(GameWindow()));
+}
+
+TEST_F(WindowTest, TheCaptionFollowsTheGame) {
+  os::SetWindowCaption("Vexmoor -- Score: 12");
+  char caption[64] = {};
+  GetWindowTextA(GameWindow(), caption, sizeof caption);
+  EXPECT_STREQ(caption, "Vexmoor -- Score: 12");
+}
+
+// The icon is the game's own 18 x 18 picture, pixel for pixel.
+TEST_F(WindowTest, TheIconIsTheShipPicture) {
+  auto icon = reinterpret_cast<HICON>(GetClassLongPtrA(GameWindow(), GCLP_HICONSM));
+  ASSERT_NE(icon, nullptr);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(icon, &info));
+  BITMAPINFO format{};
+  format.bmiHeader.biSize = sizeof format.bmiHeader;
+  format.bmiHeader.biWidth = fViewport::IconSize;
+  format.bmiHeader.biHeight = -fViewport::IconSize;  // top row first
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  std::uint32_t pixels[fViewport::IconSize * fViewport::IconSize] = {};
+  HDC screen = GetDC(nullptr);
+  BITMAP shape{};
+  GetObjectA(info.hbmColor, sizeof shape, &shape);
+  EXPECT_EQ(GetDIBits(screen, info.hbmColor, 0, fViewport::IconSize, pixels, &format, DIB_RGB_COLORS),
+            fViewport::IconSize);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  EXPECT_EQ(shape.bmWidth, fViewport::IconSize);
+  EXPECT_EQ(shape.bmHeight, fViewport::IconSize);
+  const fViewport::IconPixels expected = fViewport::DrawIcon();
+  int differing = 0;
+  for (int i = 0; i < fViewport::IconSize * fViewport::IconSize; ++i) {
+    const std::uint32_t p = pixels[i];
+    const std::uint8_t* rgb = &expected[static_cast<std::size_t>(i) * 3];
+    if (((p >> 16) & 0xFF) != rgb[0] || ((p >> 8) & 0xFF) != rgb[1] || (p & 0xFF) != rgb[2]) ++differing;
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+// The key messages carry the virtual-key code the key table is indexed by; a repeat keeps the key
+// held, and only its release lets it go. Alt and F10 come as system keys.
+TEST_F(WindowTest, KeyMessagesSetAndClearTheirOwnEntry) {
+  struct Case {
+    UINT Down;
+    UINT Up;
+    WPARAM Key;
+  };
+  const Case cases[] = {
+      {WM_KEYDOWN, WM_KEYUP, VK_LEFT},        {WM_KEYDOWN, WM_KEYUP, VK_RIGHT},
+      {WM_KEYDOWN, WM_KEYUP, VK_UP},          {WM_KEYDOWN, WM_KEYUP, VK_CONTROL},
+      {WM_KEYDOWN, WM_KEYUP, 'A'},            {WM_SYSKEYDOWN, WM_SYSKEYUP, VK_MENU},
+      {WM_SYSKEYDOWN, WM_SYSKEYUP, VK_F10},
+  };
+  constexpr LPARAM Repeat = 1 << 30;  // the key was already down
+  for (const Case& c : cases) {
+    Deliver(c.Down, c.Key, 1);
+    EXPECT_TRUE(mInput::Keys[c.Key]) << c.Key;
+    Deliver(c.Down, c.Key, Repeat | 1);
+    EXPECT_TRUE(mInput::Keys[c.Key]) << c.Key;
+    int held = 0;
+    for (bool k : mInput::Keys) held += k;
+    EXPECT_EQ(held, 1) << c.Key;
+    Deliver(c.Up, c.Key, static_cast<LPARAM>(0xC0000001u));
+    EXPECT_FALSE(mInput::Keys[c.Key]) << c.Key;
+  }
+}
+
+// Losing the focus releases nothing: the window never saw the key let go.
+TEST_F(WindowTest, AKeyStaysHeldWhenTheFocusGoes) {
+  Deliver(WM_KEYDOWN, VK_CONTROL, 1);
+  Deliver(WM_KILLFOCUS, 0, 0);
+  Deliver(WM_ACTIVATE, WA_INACTIVE, 0);
+  EXPECT_TRUE(mInput::Keys[VK_CONTROL]);
+}
+
+TEST_F(WindowTest, EachButtonStartsAGameAndSetsItsOwnBit) {
+  struct Case {
+    UINT Down;
+    UINT Up;
+    int Entry;
+  };
+  const Case cases[] = {{WM_LBUTTONDOWN, WM_LBUTTONUP, 0}, {WM_RBUTTONDOWN, WM_RBUTTONUP, 1},
+                        {WM_MBUTTONDOWN, WM_MBUTTONUP, 2}};
+  for (const Case& c : cases) {
+    mGlobal::GameState = mGlobal::StateTitle;
+    mPhysics::Score = 5;
+    Deliver(c.Down, 0, MAKELPARAM(100, 200));
+    EXPECT_EQ(mGlobal::GameState, mGlobal::StatePlaying) << c.Entry;
+    EXPECT_EQ(mPhysics::Score, 0) << c.Entry;
+    EXPECT_TRUE(mInput::MouseButtons[c.Entry]) << c.Entry;
+    EXPECT_EQ(mInput::MouseDownX, 100);
+    EXPECT_EQ(mInput::MouseDownY, 200);
+    Deliver(c.Up, 0, MAKELPARAM(110, 210));
+    EXPECT_FALSE(mInput::MouseButtons[c.Entry]) << c.Entry;
+    EXPECT_EQ(mInput::MouseX, 110);
+    EXPECT_EQ(mInput::MouseY, 210);
+  }
+  EXPECT_FALSE(mInput::MouseButtons[3]);
+}
+
+// A move names every button held; positions left of or above the client area are negative.
+TEST_F(WindowTest, AMoveWithAButtonHeldDragsAndPositionsKeepTheirSign) {
+  mInput::MouseDragging = 0;
+  Deliver(WM_MOUSEMOVE, 0, MAKELPARAM(-5, -7));
+  EXPECT_EQ(mInput::MouseX, -5);
+  EXPECT_EQ(mInput::MouseY, -7);
+  EXPECT_EQ(mInput::MouseDragging, 0);
+  Deliver(WM_MOUSEMOVE, MK_MBUTTON, MAKELPARAM(30, 40));
+  EXPECT_EQ(mInput::MouseDragging, 1);
+  Deliver(WM_LBUTTONUP, 0, MAKELPARAM(30, 40));
+  EXPECT_EQ(mInput::MouseDragging, 0);
+}
+
+// The closest format to the game's request draws with GL on the window, double-buffered, with
+// alpha and depth (on Mesa: 8 alpha bits and 32 depth bits for the 24 and 32 asked for).
+TEST_F(WindowTest, ThePixelFormatIsTheNearestGlFormatToTheRequest) {
+  const os::HGLRC context = MakeContext();
+  ::PIXELFORMATDESCRIPTOR found{};
+  HDC dc = GetDC(GameWindow());
+  const int format = GetPixelFormat(dc);
+  ASSERT_GT(format, 0);
+  ASSERT_GT(DescribePixelFormat(dc, format, sizeof found, &found), 0);
+  ReleaseDC(GameWindow(), dc);
+  EXPECT_TRUE(found.dwFlags & PFD_SUPPORT_OPENGL);
+  EXPECT_TRUE(found.dwFlags & PFD_DRAW_TO_WINDOW);
+  EXPECT_TRUE(found.dwFlags & PFD_DOUBLEBUFFER);
+  EXPECT_EQ(found.iPixelType, PFD_TYPE_RGBA);
+  EXPECT_GE(found.cAlphaBits, 8);
+  EXPECT_GE(found.cDepthBits, 24);
+  os::wglMakeCurrent(nullptr, nullptr);
+  EXPECT_TRUE(os::wglDeleteContext(context));
+}
+
+// The context draws: a cleared frame reads back in its colour, and the swap shows it.
+TEST_F(WindowTest, TheContextDrawsAndTheSwapPresents) {
+  const os::HGLRC context = MakeContext();
+  glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  std::uint8_t pixel[4] = {};
+  glReadPixels(256, 256, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+  EXPECT_EQ(pixel[0], 255);
+  EXPECT_EQ(pixel[1], 0);
+  EXPECT_EQ(pixel[2], 0);
+  EXPECT_TRUE(os::SwapBuffers(os::GetGameDC()));
+  os::wglMakeCurrent(nullptr, nullptr);
+  os::wglDeleteContext(context);
+}
+
+// A size message puts the picture back at 512 x 512 in the lower-left corner.
+TEST_F(WindowTest, ASizeMessageResetsTheViewport) {
+  const os::HGLRC context = MakeContext();
+  glViewport(3, 4, 5, 6);
+  Deliver(WM_SIZE, SIZE_RESTORED, MAKELPARAM(512, 512));
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[0], 0);
+  EXPECT_EQ(viewport[1], 0);
+  EXPECT_EQ(viewport[2], 512);
+  EXPECT_EQ(viewport[3], 512);
+  os::wglMakeCurrent(nullptr, nullptr);
+  os::wglDeleteContext(context);
+}
+
+// A close runs the handler and destroys the window; the device context stays for the shutdown.
+TEST_F(WindowTest, ACloseQuitsAndTheWindowGoes) {
+  const HWND window = GameWindow();
+  mGlobal::GameState = mGlobal::StatePlaying;
+  Deliver(WM_CLOSE, 0, 0);
+  EXPECT_EQ(mGlobal::GameState, mGlobal::StateQuit);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(os::GameWindowId(), 0u);
+  EXPECT_NE(os::GetGameDC(), nullptr);
+  EXPECT_FALSE(os::SwapBuffers(os::GetGameDC()));
+  os::SetWindowCaption("Vexmoor -- Score: 1");  // nothing left to write to
+  os::ProcessMessages();
+}
+
+}  // namespace
