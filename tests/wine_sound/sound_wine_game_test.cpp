@@ -28,7 +28,9 @@ constexpr double ThemeStartsWithin = 2;  // seconds from the window's showing
 constexpr double ShotEvery = 0.31;       // seconds: 31 steps of 10 ms while Ctrl is held
 constexpr double ShotJitter = 0.05;      // seconds either way for the median gap
 constexpr double ShotSlack = 0.025;      // seconds either way for the mean gap
-constexpr double ShotGap = 0.04;         // seconds of quiet that separate two shots
+// Seconds of quiet that separate two shots: the shot sounds for 0.085 s of the 0.31 s, and a block
+// that Wine drops now and then on a busy machine must not split one in two.
+constexpr double ShotGap = 0.15;
 
 // Wine's desktop process outlives the programs it served and keeps the display it started on:
 // the prefix's server starts again here, after the private X server, so that it finds this one.
