@@ -10,7 +10,9 @@ bash scripts/build.sh windows
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexmoor-wine.XXXXXX")
 export WINEPREFIX=$work/prefix
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
+# No ALSA driver either: with no sound card it fills the game's standard error with its
+# complaints, and a Windows machine has none to make. The games hear no device, and stay silent.
+export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d;winealsa.drv=d"
 # The cross-built tests run in the prefix; the games in prefix-games, with a server of their own.
 prefixes=("$WINEPREFIX" "$WINEPREFIX-games")
 finish() {
