@@ -13,6 +13,7 @@ packages=(
   dpkg-dev lintian desktop-file-utils appstream
   emscripten chromium nodejs
   g++-mingw-w64-x86-64-posix mingw-w64-tools googletest wine wine64 zip bc
+  pulseaudio pulseaudio-utils
 )
 # The browser tests' npm: some builds of node bring their own, Debian's node needs its package.
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -16,7 +16,9 @@ fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexmoor-wine.XXXXXX")
 export WINEPREFIX=$work/prefix
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
+# No ALSA driver either: with no sound card it fills the game's standard error with its
+# complaints, and a Windows machine has none to make. The games hear no device, and stay silent.
+export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d;winealsa.drv=d"
 # The cross-built tests run in the prefix; the games in prefix-games, with a server of their own.
 prefixes=("$WINEPREFIX" "$WINEPREFIX-games")
 finish() {
@@ -44,3 +46,5 @@ jobs=$(nproc)
 run_ctest() { ctest --preset windows "$@"; }
 run_ctest -j "$jobs" -E '^windows[.]'
 run_ctest -R '^windows[.]'
+# The sound library and the game heard through Wine on a sound server of their own.
+bash tests/wine_sound/run_sound_tests.sh

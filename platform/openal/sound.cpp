@@ -4,7 +4,6 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <fcntl.h>
-#include <pthread.h>
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,13 +11,11 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <limits>
-#include <mutex>
-#include <thread>
 
 #include "platform/sound_backend.h"
+#include "platform/sound_feeder.h"
 
 namespace snd {
 namespace backend {
@@ -51,29 +48,6 @@ ALCcontext* Context = nullptr;
 int VoiceCount = 0;
 std::array<VoiceRecord, MaxSystemChannels> Voices;
 std::array<ALuint, kSoundSlots> Samples{};
-
-std::mutex FeederLock;  // for starting and stopping the feeder; the core's lock guards the rest
-std::condition_variable FeederWake;
-std::thread Feeder;
-bool StopFeeder = false;
-
-void FeederLoop() {
-  pthread_setname_np(pthread_self(), "sound-feeder");  // so that profilers can tell it apart
-  std::unique_lock<std::mutex> hold(FeederLock);
-  while (!StopFeeder) {
-    FeederWake.wait_for(hold, kFeederPeriod, [] { return StopFeeder; });
-    if (StopFeeder) break;
-    hold.unlock();
-    core::FeedStreams();
-    hold.lock();
-  }
-}
-
-// A program that ends without closing the system must not leave the feeder running while the
-// thread it runs on is torn down; defined after it, so it is destroyed before it.
-struct FeederStopAtExit {
-  ~FeederStopAtExit() { StopFeeding(); }
-} StopAtExit;
 
 // A WAV whose data chunk claims more bytes than the file holds has been cut short; libsndfile
 // would quietly play the part that is there.
@@ -230,20 +204,11 @@ FMOD_RESULT OpenDevice(int voices) {
   Device = device;
   Context = context;
   VoiceCount = voices;
-  std::lock_guard<std::mutex> hold(FeederLock);
-  StopFeeder = false;
-  Feeder = std::thread(FeederLoop);
+  feeder::Start(kFeederPeriod);
   return FMOD_OK;
 }
 
-void StopFeeding() {
-  {
-    std::lock_guard<std::mutex> hold(FeederLock);
-    StopFeeder = true;
-  }
-  FeederWake.notify_all();
-  if (Feeder.joinable()) Feeder.join();
-}
+void StopFeeding() { feeder::Stop(); }
 
 void CloseDevice() {
   DeleteVoices(VoiceCount);

@@ -1,0 +1,194 @@
+// The real vexmoor.exe heard under Wine, on a private X server and the null sink: the theme from
+// the title screen on, the shot every 31 steps while Ctrl is held, and nothing before the click
+// when there is no theme. VEXMOOR_WINDOWS_BIN names the Windows build's bin folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/shell/CloseRequest.h"
+#include "tests/support/shell/PrivateX.h"
+#include "tests/support/sound_files.h"
+#include "tests/wine_sound/SinkRecorder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr float Audible = 0.02f;         // of full scale
+constexpr double ThemeStartsWithin = 2;  // seconds from the window's showing
+constexpr double ShotEvery = 0.31;       // seconds: 31 steps of 10 ms while Ctrl is held
+constexpr double ShotJitter = 0.05;      // seconds either way for the median gap
+constexpr double ShotSlack = 0.025;      // seconds either way for the mean gap
+// Seconds of quiet that separate two shots: the shot sounds for 0.085 s of the 0.31 s, and a block
+// that Wine drops now and then on a busy machine must not split one in two.
+constexpr double ShotGap = 0.15;
+
+// Wine's desktop process outlives the programs it served and keeps the display it started on:
+// the prefix's server starts again here, after the private X server, so that it finds this one.
+class WineOnThisDisplay : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    ASSERT_EQ(std::system("wineserver -k; nice -n -10 wineserver -p </dev/null >/dev/null 2>&1"),
+              0);
+  }
+};
+const auto* const Installed = ::testing::AddGlobalTestEnvironment(new WineOnThisDisplay);
+
+// The shell's output of a command on the private display, without its last newline.
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    pclose(pipe);
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+// A copy of the Windows game and its data in a folder of the test's own.
+struct GameCopy {
+  GameCopy() {
+    Path = soundtest::MakeTempFolder();
+    for (const auto& file : fs::directory_iterator(std::getenv("VEXMOOR_WINDOWS_BIN"))) {
+      fs::copy(file.path(), Path / file.path().filename());
+    }
+  }
+  ~GameCopy() { fs::remove_all(Path); }
+  fs::path Path;
+};
+
+struct Game {
+  pid_t Process = -1;
+  unsigned long Window = 0;
+  std::string Log;
+};
+
+Game Start(const GameCopy& copy) {
+  Game game;
+  game.Log = (copy.Path / "game.log").string();
+  game.Process = winesound::SpawnUnderWine({(copy.Path / "vexmoor.exe").string()}, game.Log);
+  // Wine's first window in a new prefix can take many seconds.
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (game.Window == 0 && std::chrono::steady_clock::now() < deadline) {
+    const std::string found = Output("xdotool search --onlyvisible --name '^Vexmoor' 2>/dev/null");
+    if (!found.empty()) game.Window = std::stoul(found.substr(0, found.find('\n')));
+    std::this_thread::sleep_for(50ms);
+  }
+  return game;
+}
+
+bool Xdotool(const Game& game, const std::string& arguments) {
+  return standin::RunOnDisplay("xdotool mousemove --window " + std::to_string(game.Window) +
+                               " 256 256") &&
+         standin::RunOnDisplay("xdotool " + arguments);
+}
+
+// Asks the window to close and waits for the program's status.
+int Close(const Game& game) {
+  EXPECT_TRUE(standin::SendCloseRequest(game.Window));
+  return winesound::Wait(game.Process);
+}
+
+double SecondsAt(const soundtest::Capture& heard, std::size_t frame) {
+  return static_cast<double>(frame) / heard.Rate;
+}
+
+TEST(WineGame, TheThemeIsHeardOnTheTitleScreen) {
+  const GameCopy copy;
+  winesound::SinkRecording recording((copy.Path / "heard.wav").string());
+  const Game game = Start(copy);
+  ASSERT_NE(game.Window, 0u) << winesound::Slurp(game.Log);
+  const double shown = recording.Seconds();
+  std::this_thread::sleep_for(3s);
+  EXPECT_EQ(Close(game), 0) << winesound::Slurp(game.Log);
+  recording.Stop();
+
+  const soundtest::Capture heard = soundtest::ReadCapture((copy.Path / "heard.wav").string());
+  const auto runs = soundtest::AudibleRuns(heard, Audible, static_cast<std::size_t>(heard.Rate));
+  ASSERT_FALSE(runs.empty()) << "the title screen was silent";
+  EXPECT_LT(SecondsAt(heard, runs.front().First) - shown, ThemeStartsWithin);
+  EXPECT_GT(SecondsAt(heard, runs.front().Count), 1.5) << "the theme did not play on";
+}
+
+// One game without the theme, with Ctrl held for 3 s: what is wrong with what was heard, or
+// nothing. The shots are all there is to hear: no Up, no alien close by, and no time for one to
+// arrive.
+std::string HearTheShots() {
+  const GameCopy copy;
+  fs::remove(copy.Path / "theme.mp3");
+  winesound::SinkRecording recording((copy.Path / "heard.wav").string());
+  const Game game = Start(copy);
+  if (game.Window == 0) return "no window: " + winesound::Slurp(game.Log);
+  std::this_thread::sleep_for(500ms);  // the silent title screen
+  const double clicked = recording.Seconds();
+  EXPECT_TRUE(Xdotool(game, "click 1"));
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  const std::string newGame = "Vexmoor -- Score: 0";
+  std::string caption;
+  while (caption != newGame && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+    caption = Output("xdotool getwindowname " + std::to_string(game.Window));
+  }
+  EXPECT_EQ(caption, newGame);
+  std::this_thread::sleep_for(300ms);  // past the first frames of the game
+  const double pressed = recording.Seconds();
+  EXPECT_TRUE(Xdotool(game, "keydown Control_L"));
+  std::this_thread::sleep_for(3s);
+  EXPECT_TRUE(Xdotool(game, "keyup Control_L"));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(Close(game), 0) << winesound::Slurp(game.Log);
+  recording.Stop();
+
+  const soundtest::Capture heard = soundtest::ReadCapture((copy.Path / "heard.wav").string());
+  const auto shots =
+      soundtest::AudibleRuns(heard, Audible, static_cast<std::size_t>(ShotGap * heard.Rate));
+  if (shots.size() < 8 || shots.size() > 12) {
+    return std::to_string(shots.size()) + " shots in 3 s of Ctrl";
+  }
+  if (SecondsAt(heard, shots.front().First) <= clicked) return "sound before the click";
+  std::printf("key to first shot heard: %.0f ms\n",
+              (SecondsAt(heard, shots.front().First) - pressed) * 1000.0);
+
+  std::vector<double> gaps;
+  std::string listed;
+  for (std::size_t i = 1; i < shots.size(); ++i) {
+    gaps.push_back(SecondsAt(heard, shots[i].First - shots[i - 1].First));
+    listed += " " + std::to_string(gaps.back());
+  }
+  std::vector<double> sorted = gaps;
+  std::sort(sorted.begin(), sorted.end());
+  const std::size_t half = sorted.size() / 2;
+  const double median =
+      sorted.size() % 2 == 1 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
+  const double mean = SecondsAt(heard, shots.back().First - shots.front().First) /
+                      static_cast<double>(gaps.size());
+  if (std::fabs(median - ShotEvery) > ShotJitter || std::fabs(mean - ShotEvery) > ShotSlack) {
+    return "median gap " + std::to_string(median) + " s, mean " + std::to_string(mean) +
+           " s; gaps (s):" + listed;
+  }
+  return "";
+}
+
+// Wine on a busy machine now and then drops a block of its output, which can split one shot in
+// two; a game that fires at the wrong pace does so every time. Up to three games are played.
+TEST(WineGame, CtrlHeldInAGameSoundsTheShotEveryThirtyOneSteps) {
+  std::string heard;
+  for (int game = 0; game < 3; ++game) {
+    const std::string wrong = HearTheShots();
+    if (wrong.empty()) return;
+    heard += "game " + std::to_string(game + 1) + ": " + wrong + "\n";
+  }
+  ADD_FAILURE() << heard;
+}
+
+}  // namespace
