@@ -31,8 +31,6 @@ own folder, and a missing one only leaves its picture or sound out.
 
 Click on the title screen to start. Left and Right turn the ship, Up thrusts, Ctrl fires.
 Each alien hit scores a point, shown in the window's title. Close the window to quit.
-
-This build plays silently: sound comes with a later release.
 TEXT
 
 mkdir -p "$dist"
