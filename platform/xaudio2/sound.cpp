@@ -53,10 +53,12 @@ std::array<SampleRecord, kSoundSlots> Samples;
 
 
 // Wine, and a Windows with no sound card, can have no output at all, and XAudio2 may then fail
-// badly inside CreateMasteringVoice: ask first whether there is a device to play on.
+// badly inside CreateMasteringVoice: ask first whether there is a device to play on. The device
+// list lives in the process; asked for anywhere else, a machine without one would have COM look
+// for an outside server and keep the game's start-up waiting for seconds.
 bool HasOutputDevice() {
   IMMDeviceEnumerator* devices = nullptr;
-  if (FAILED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL,
+  if (FAILED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_INPROC_SERVER,
                               __uuidof(IMMDeviceEnumerator),
                               reinterpret_cast<void**>(&devices)))) {
     return false;
