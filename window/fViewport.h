@@ -11,6 +11,17 @@ constexpr const char* Caption = "Vexmoor";
 // Called by Main at start-up: creates the window and shows it non-modally.
 void Show();
 
+// The bits of the handlers' shift argument: the modifier keys held.
+constexpr int ShiftBit = 1;
+constexpr int CtrlBit = 2;
+constexpr int AltBit = 4;
+
+// The bits of their button argument: the one button pressed or let go, or for a move every
+// button held.
+constexpr int LeftButtonBit = 1;
+constexpr int RightButtonBit = 2;
+constexpr int MiddleButtonBit = 4;
+
 // The seven events, called from the message processing of the platform layer.
 // Key codes are Windows virtual-key codes; x and y arrive as the platform delivers them.
 void Form_KeyDown(int keyCode, int shift);

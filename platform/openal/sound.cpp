@@ -1,5 +1,5 @@
-// The sound library's backend over OpenAL Soft and libsndfile: one OpenAL source per voice, one
-// buffer per sample, a few queued buffers per stream, and a feeder thread that keeps them filled.
+// The sound library's backend over OpenAL Soft and libsndfile: the device, the decoders, and a
+// feeder thread that keeps the streams filled. The voices and samples are voices.cpp's.
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -8,12 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
-#include <cmath>
 #include <cstring>
-#include <limits>
 
+#include "platform/openal/voices.h"
 #include "platform/sound_backend.h"
 #include "platform/sound_feeder.h"
 
@@ -34,20 +32,6 @@ namespace {
 #define VEXMOOR_FEEDER_PERIOD_MS 10
 #endif
 constexpr std::chrono::milliseconds kFeederPeriod{VEXMOOR_FEEDER_PERIOD_MS};
-constexpr int kSoundSlots = 256;  // one buffer per entry of the core's sound table
-
-struct VoiceRecord {
-  ALuint Source = 0;
-  std::array<ALuint, StreamBuffers> Buffers{};  // a stream's
-  std::array<ALuint, StreamBuffers> Unqueued{}; // those of them not queued: the first Free
-  int Free = 0;
-};
-
-ALCdevice* Device = nullptr;
-ALCcontext* Context = nullptr;
-int VoiceCount = 0;
-std::array<VoiceRecord, MaxSystemChannels> Voices;
-std::array<ALuint, kSoundSlots> Samples{};
 
 // A WAV whose data chunk claims more bytes than the file holds has been cut short; libsndfile
 // would quietly play the part that is there.
@@ -78,40 +62,6 @@ SNDFILE* OpenFromStart(int descriptor, SF_INFO* sf) {
     return nullptr;
   }
   return file;
-}
-
-ALenum BufferFormat(int channels) {
-  return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-}
-
-void SetSourcePan(ALuint source, float pan) {
-  // Right is +x, ahead is -z; the source stays one unit from the listener.
-  alSource3f(source, AL_POSITION, pan, 0.0f, -std::sqrt(1.0f - pan * pan));
-}
-
-// Stopped, with nothing to play, at full volume, centre pan and the sound's own pitch.
-void ReadyVoice(int voice, bool looping) {
-  StopVoice(voice);
-  const ALuint source = Voices[voice].Source;
-  alSourcef(source, AL_GAIN, 1.0f);
-  alSourcef(source, AL_PITCH, 1.0f);
-  SetSourcePan(source, 0.0f);
-  alSourcei(source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
-}
-
-ALint SourceState(ALuint source) {
-  ALint state = AL_STOPPED;
-  alGetSourcei(source, AL_SOURCE_STATE, &state);
-  return state;
-}
-
-void DeleteVoices(int count) {
-  for (int i = 0; i < count; ++i) {
-    VoiceRecord& v = Voices[i];
-    if (alIsSource(v.Source)) alDeleteSources(1, &v.Source);
-    alDeleteBuffers(StreamBuffers, v.Buffers.data());
-    v = VoiceRecord{};
-  }
 }
 
 }  // namespace
@@ -177,124 +127,17 @@ FMOD_RESULT OpenDevice(int voices) {
   // Plain stereo panning: head-related filtering would colour every effect.
   const ALCint noHrtf[] = {ALC_HRTF_SOFT, ALC_FALSE, 0};
   const bool hasHrtf = alcIsExtensionPresent(device, "ALC_SOFT_HRTF") == ALC_TRUE;
-  ALCcontext* context = alcCreateContext(device, hasHrtf ? noHrtf : nullptr);
-  if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE) {
-    if (context != nullptr) alcDestroyContext(context);
-    alcCloseDevice(device);
-    return FMOD_ERR_OUTPUT_INIT;
+  static_assert(StreamBuffers <= MaxStreamBuffers);
+  const FMOD_RESULT opened = OpenVoices(device, hasHrtf ? noHrtf : nullptr, voices, StreamBuffers);
+  if (opened != FMOD_OK) return opened;
+  for (int i = 0; i < voices; ++i) {
+    alSourcei(VoiceSource(i), AL_DIRECT_CHANNELS_SOFT, AL_TRUE);  // stereo files play as they are
   }
-  alGetError();
-  int made = 0;
-  for (; made < voices; ++made) {
-    VoiceRecord& v = Voices[made];
-    alGenSources(1, &v.Source);
-    alGenBuffers(StreamBuffers, v.Buffers.data());
-    if (alGetError() != AL_NO_ERROR) break;
-    alSourcei(v.Source, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSourcef(v.Source, AL_ROLLOFF_FACTOR, 0.0f);
-    alSourcei(v.Source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);  // stereo files play as they are
-  }
-  if (made < voices) {
-    DeleteVoices(made + 1);
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context);
-    alcCloseDevice(device);
-    return FMOD_ERR_OUTPUT_INIT;
-  }
-  Device = device;
-  Context = context;
-  VoiceCount = voices;
   feeder::Start(kFeederPeriod);
   return FMOD_OK;
 }
 
 void StopFeeding() { feeder::Stop(); }
-
-void CloseDevice() {
-  DeleteVoices(VoiceCount);
-  alcMakeContextCurrent(nullptr);
-  alcDestroyContext(Context);
-  alcCloseDevice(Device);
-  Context = nullptr;
-  Device = nullptr;
-  VoiceCount = 0;
-}
-
-FMOD_RESULT MakeSample(int sound, const std::int16_t* pcm, std::int64_t frames, int channels,
-                       int rate) {
-  const std::int64_t bytes = frames * channels * static_cast<std::int64_t>(sizeof(std::int16_t));
-  if (frames <= 0 || bytes > std::numeric_limits<ALsizei>::max()) return FMOD_ERR_MEMORY;
-  alGetError();
-  alGenBuffers(1, &Samples[sound]);
-  alBufferData(Samples[sound], BufferFormat(channels), pcm, static_cast<ALsizei>(bytes), rate);
-  if (alGetError() != AL_NO_ERROR) {
-    if (alIsBuffer(Samples[sound])) alDeleteBuffers(1, &Samples[sound]);
-    Samples[sound] = 0;
-    return FMOD_ERR_MEMORY;
-  }
-  return FMOD_OK;
-}
-
-void FreeSample(int sound) {
-  if (Samples[sound] != 0) alDeleteBuffers(1, &Samples[sound]);
-  Samples[sound] = 0;
-}
-
-void LoadSample(int voice, int sound, bool looping) {
-  ReadyVoice(voice, looping);
-  alSourcei(Voices[voice].Source, AL_BUFFER, static_cast<ALint>(Samples[sound]));
-}
-
-void LoadStream(int voice) { ReadyVoice(voice, false); }
-
-int StreamRoom(int voice) {
-  VoiceRecord& v = Voices[voice];
-  ALint processed = 0;
-  alGetSourcei(v.Source, AL_BUFFERS_PROCESSED, &processed);
-  for (; processed > 0 && v.Free < StreamBuffers; --processed) {
-    alSourceUnqueueBuffers(v.Source, 1, &v.Unqueued[static_cast<std::size_t>(v.Free++)]);
-  }
-  return v.Free;
-}
-
-void QueueStream(int voice, const std::int16_t* pcm, int frames, int channels, int rate) {
-  VoiceRecord& v = Voices[voice];
-  if (v.Free == 0) return;
-  ALuint& buffer = v.Unqueued[static_cast<std::size_t>(--v.Free)];
-  alBufferData(buffer, BufferFormat(channels), pcm,
-               static_cast<ALsizei>(frames * channels * static_cast<int>(sizeof(short))), rate);
-  alSourceQueueBuffers(v.Source, 1, &buffer);
-}
-
-int StreamQueued(int voice) {
-  ALint queued = 0;
-  alGetSourcei(Voices[voice].Source, AL_BUFFERS_QUEUED, &queued);
-  return queued;
-}
-
-void PlayVoice(int voice) {
-  if (SourceState(Voices[voice].Source) != AL_PLAYING) alSourcePlay(Voices[voice].Source);
-}
-
-void PauseVoice(int voice) {
-  if (SourceState(Voices[voice].Source) == AL_PLAYING) alSourcePause(Voices[voice].Source);
-}
-
-void StopVoice(int voice) {
-  VoiceRecord& v = Voices[voice];
-  alSourceStop(v.Source);
-  alSourcei(v.Source, AL_BUFFER, 0);  // also empties a stream's queue
-  v.Unqueued = v.Buffers;
-  v.Free = StreamBuffers;
-}
-
-bool VoiceStopped(int voice) { return SourceState(Voices[voice].Source) == AL_STOPPED; }
-
-void SetPan(int voice, float pan) { SetSourcePan(Voices[voice].Source, pan); }
-
-void SetVolume(int voice, float volume) { alSourcef(Voices[voice].Source, AL_GAIN, volume); }
-
-void SetPitch(int voice, float pitch) { alSourcef(Voices[voice].Source, AL_PITCH, pitch); }
 
 }  // namespace backend
 }  // namespace snd

@@ -51,16 +51,6 @@ constexpr FormatRung FormatLadder[] = {
 constexpr int IconBitsPerPixel = 24;  // RGB, 8 bits each
 constexpr int IconBytesPerPixel = 3;
 
-// Modifier bits as the handlers receive them.
-constexpr int ShiftBit = 1;
-constexpr int CtrlBit = 2;
-constexpr int AltBit = 4;
-
-// Mouse button bits as the handlers receive them.
-constexpr int LeftButtonBit = 1;
-constexpr int RightButtonBit = 2;
-constexpr int MiddleButtonBit = 4;
-
 struct KeyRow {
   SDL_Keycode Sdl;
   int VirtualKey;  // the Windows virtual-key code the handlers see
@@ -123,26 +113,26 @@ int VirtualKeyOf(SDL_Keycode key) {
 
 int ShiftOf(Uint16 mod) {
   int shift = 0;
-  if (mod & KMOD_SHIFT) shift |= ShiftBit;
-  if (mod & KMOD_CTRL) shift |= CtrlBit;
-  if (mod & KMOD_ALT) shift |= AltBit;
+  if (mod & KMOD_SHIFT) shift |= fViewport::ShiftBit;
+  if (mod & KMOD_CTRL) shift |= fViewport::CtrlBit;
+  if (mod & KMOD_ALT) shift |= fViewport::AltBit;
   return shift;
 }
 
 int ButtonBitOf(Uint8 button) {
   switch (button) {
-    case SDL_BUTTON_LEFT: return LeftButtonBit;
-    case SDL_BUTTON_RIGHT: return RightButtonBit;
-    case SDL_BUTTON_MIDDLE: return MiddleButtonBit;
+    case SDL_BUTTON_LEFT: return fViewport::LeftButtonBit;
+    case SDL_BUTTON_RIGHT: return fViewport::RightButtonBit;
+    case SDL_BUTTON_MIDDLE: return fViewport::MiddleButtonBit;
     default: return 0;
   }
 }
 
 int ButtonBitsOf(Uint32 state) {
   int bits = 0;
-  if (state & SDL_BUTTON_LMASK) bits |= LeftButtonBit;
-  if (state & SDL_BUTTON_RMASK) bits |= RightButtonBit;
-  if (state & SDL_BUTTON_MMASK) bits |= MiddleButtonBit;
+  if (state & SDL_BUTTON_LMASK) bits |= fViewport::LeftButtonBit;
+  if (state & SDL_BUTTON_RMASK) bits |= fViewport::RightButtonBit;
+  if (state & SDL_BUTTON_MMASK) bits |= fViewport::MiddleButtonBit;
   return bits;
 }
 

@@ -1,5 +1,5 @@
-// The clock, sleeping, the executable's folder, the time of day, the existence of a file and
-// the opening of a data file, over SDL2 and the C library.
+// The clock, sleeping, the executable's folder and the opening of a data file, over SDL2 and the
+// C library. The time of day and the existence of a file are posix/system.cpp's.
 #include "platform/system.h"
 
 #include <SDL.h>
@@ -15,9 +15,6 @@ namespace {
 
 constexpr std::uint64_t MillisecondsPerSecond = 1000;
 constexpr long NanosecondsPerMillisecond = 1000000;
-constexpr double NanosecondsPerSecond = 1e9;
-constexpr int SecondsPerMinute = 60;
-constexpr int SecondsPerHour = 3600;
 constexpr const char* CurrentFolder = "./";
 
 }  // namespace
@@ -44,11 +41,6 @@ std::string ExecutableFolder() {
   return folder;
 }
 
-bool FileExists(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 // The kind of file is judged on what was opened, not on the path beforehand, which could name
 // something else by the time of the open. Opening never waits: a named pipe with no writer
 // would hold the open forever. A regular file's reads never wait in any case, so the stream
@@ -66,15 +58,6 @@ std::FILE* OpenDataFile(const std::string& path) {
   std::FILE* file = fdopen(descriptor, "rb");
   if (!file) close(descriptor);
   return file;
-}
-
-double TimeOfDay() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  std::tm local{};
-  localtime_r(&now.tv_sec, &local);
-  const int seconds = local.tm_hour * SecondsPerHour + local.tm_min * SecondsPerMinute + local.tm_sec;
-  return seconds + static_cast<double>(now.tv_nsec) / NanosecondsPerSecond;
 }
 
 }  // namespace os

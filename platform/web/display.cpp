@@ -28,17 +28,9 @@ const char* const PageTarget = EMSCRIPTEN_EVENT_TARGET_WINDOW;
 constexpr int WebGLFormat = 1;  // the one pixel format a canvas offers
 constexpr int NoFormat = 0;
 
-// Modifier bits as the handlers receive them.
-constexpr int ShiftBit = 1;
-constexpr int CtrlBit = 2;
-constexpr int AltBit = 4;
-
-// Mouse button bits as the handlers receive them; the page's held-buttons mask has the same
-// three bits.
-constexpr int LeftButtonBit = 1;
-constexpr int RightButtonBit = 2;
-constexpr int MiddleButtonBit = 4;
-constexpr int HeldButtonsMask = LeftButtonBit | RightButtonBit | MiddleButtonBit;
+// The page's held-buttons mask has the same three bits as the handlers' button argument.
+constexpr int HeldButtonsMask =
+    fViewport::LeftButtonBit | fViewport::RightButtonBit | fViewport::MiddleButtonBit;
 constexpr unsigned short PageLeftButton = 0;
 constexpr unsigned short PageMiddleButton = 1;
 constexpr unsigned short PageRightButton = 2;
@@ -128,14 +120,15 @@ int VirtualKeyOf(std::string_view code, bool& kept) {
 }
 
 int ShiftOf(bool shift, bool ctrl, bool alt) {
-  return (shift ? ShiftBit : 0) | (ctrl ? CtrlBit : 0) | (alt ? AltBit : 0);
+  return (shift ? fViewport::ShiftBit : 0) | (ctrl ? fViewport::CtrlBit : 0) |
+         (alt ? fViewport::AltBit : 0);
 }
 
 int ButtonBitOf(unsigned short button) {
   switch (button) {
-    case PageLeftButton: return LeftButtonBit;
-    case PageRightButton: return RightButtonBit;
-    case PageMiddleButton: return MiddleButtonBit;
+    case PageLeftButton: return fViewport::LeftButtonBit;
+    case PageRightButton: return fViewport::RightButtonBit;
+    case PageMiddleButton: return fViewport::MiddleButtonBit;
     default: return 0;
   }
 }

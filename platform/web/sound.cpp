@@ -1,7 +1,7 @@
-// The sound library's backend in the browser, over emscripten's OpenAL: one source per voice,
-// one buffer per sample, a few queued buffers per stream. The browser decodes every file whole;
-// a stream then reads from that memory as the core asks. The page has one thread, so the streams
-// are fed from a timer, which runs whenever the game sleeps.
+// The sound library's backend in the browser, over emscripten's OpenAL with the voices and
+// samples of openal/voices.cpp. The browser decodes every file whole; a stream then reads from
+// that memory as the core asks. The page has one thread, so the streams are fed from a timer,
+// which runs whenever the game sleeps.
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <emscripten.h>
@@ -9,13 +9,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 
+#include "platform/openal/voices.h"
 #include "platform/sound_backend.h"
 
 namespace snd {
@@ -35,23 +33,11 @@ constexpr double kFeederPeriodMs = 10.0;
 // held up for hundreds of milliseconds (a shader compiled, a picture loaded) where a feeder
 // thread of its own would not be.
 constexpr int kStreamBuffers = 16;
+static_assert(kStreamBuffers <= MaxStreamBuffers);
 constexpr double kScheduleAheadSeconds = 0.5;
 constexpr int kDecodeRate = 44100;  // Hz: the browser resamples every file to it, the game's own
-constexpr int kSoundSlots = 256;  // one buffer per entry of the core's sound table
 constexpr int kMissingFile = -1;
 
-struct VoiceRecord {
-  ALuint Source = 0;
-  std::array<ALuint, kStreamBuffers> Buffers{};  // a stream's
-  std::array<ALuint, kStreamBuffers> Unqueued{}; // those of them not queued: the first Free
-  int Free = 0;
-};
-
-ALCdevice* Device = nullptr;
-ALCcontext* Context = nullptr;
-int VoiceCount = 0;
-std::array<VoiceRecord, MaxSystemChannels> Voices;
-std::array<ALuint, kSoundSlots> Samples{};
 long Feeder = 0;  // the page's interval timer, 0 when none runs
 
 // The browser decodes a file of the page's memory file system into 16-bit samples, channels
@@ -110,40 +96,6 @@ void FeedTick(void*) { core::FeedStreams(); }
 
 EM_JS(void, ScheduleAhead, (double seconds), { AL.QUEUE_LOOKAHEAD = seconds; });
 
-ALenum BufferFormat(int channels) {
-  return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-}
-
-void SetSourcePan(ALuint source, float pan) {
-  // Right is +x, ahead is -z; the source stays one unit from the listener.
-  alSource3f(source, AL_POSITION, pan, 0.0f, -std::sqrt(1.0f - pan * pan));
-}
-
-// Stopped, with nothing to play, at full volume, centre pan and the sound's own pitch.
-void ReadyVoice(int voice, bool looping) {
-  StopVoice(voice);
-  const ALuint source = Voices[voice].Source;
-  alSourcef(source, AL_GAIN, 1.0f);
-  alSourcef(source, AL_PITCH, 1.0f);
-  SetSourcePan(source, 0.0f);
-  alSourcei(source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
-}
-
-ALint SourceState(ALuint source) {
-  ALint state = AL_STOPPED;
-  alGetSourcei(source, AL_SOURCE_STATE, &state);
-  return state;
-}
-
-void DeleteVoices(int count) {
-  for (int i = 0; i < count; ++i) {
-    VoiceRecord& v = Voices[i];
-    if (alIsSource(v.Source)) alDeleteSources(1, &v.Source);
-    alDeleteBuffers(kStreamBuffers, v.Buffers.data());
-    v = VoiceRecord{};
-  }
-}
-
 }  // namespace
 
 FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) {
@@ -187,32 +139,8 @@ FMOD_RESULT OpenDevice(int voices) {
   // played before then starts with it.
   ALCdevice* device = alcOpenDevice(nullptr);
   if (device == nullptr) return FMOD_ERR_OUTPUT_INIT;
-  ALCcontext* context = alcCreateContext(device, nullptr);
-  if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE) {
-    if (context != nullptr) alcDestroyContext(context);
-    alcCloseDevice(device);
-    return FMOD_ERR_OUTPUT_INIT;
-  }
-  alGetError();
-  int made = 0;
-  for (; made < voices; ++made) {
-    VoiceRecord& v = Voices[made];
-    alGenSources(1, &v.Source);
-    alGenBuffers(kStreamBuffers, v.Buffers.data());
-    if (alGetError() != AL_NO_ERROR) break;
-    alSourcei(v.Source, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSourcef(v.Source, AL_ROLLOFF_FACTOR, 0.0f);
-  }
-  if (made < voices) {
-    DeleteVoices(made + 1);
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context);
-    alcCloseDevice(device);
-    return FMOD_ERR_OUTPUT_INIT;
-  }
-  Device = device;
-  Context = context;
-  VoiceCount = voices;
+  const FMOD_RESULT opened = OpenVoices(device, nullptr, voices, kStreamBuffers);
+  if (opened != FMOD_OK) return opened;
   // emscripten's OpenAL hands the page's audio its buffers from a timer of the page's thread,
   // 0.1 s ahead by default; that thread may be held up longer than that, and the music would
   // stop short meanwhile.
@@ -225,92 +153,6 @@ void StopFeeding() {
   if (Feeder != 0) emscripten_clear_interval(Feeder);
   Feeder = 0;
 }
-
-void CloseDevice() {
-  DeleteVoices(VoiceCount);
-  alcMakeContextCurrent(nullptr);
-  alcDestroyContext(Context);
-  alcCloseDevice(Device);
-  Context = nullptr;
-  Device = nullptr;
-  VoiceCount = 0;
-}
-
-FMOD_RESULT MakeSample(int sound, const std::int16_t* pcm, std::int64_t frames, int channels,
-                       int rate) {
-  const std::int64_t bytes = frames * channels * static_cast<std::int64_t>(sizeof(std::int16_t));
-  if (frames <= 0 || bytes > std::numeric_limits<ALsizei>::max()) return FMOD_ERR_MEMORY;
-  alGetError();
-  alGenBuffers(1, &Samples[sound]);
-  alBufferData(Samples[sound], BufferFormat(channels), pcm, static_cast<ALsizei>(bytes), rate);
-  if (alGetError() != AL_NO_ERROR) {
-    if (alIsBuffer(Samples[sound])) alDeleteBuffers(1, &Samples[sound]);
-    Samples[sound] = 0;
-    return FMOD_ERR_MEMORY;
-  }
-  return FMOD_OK;
-}
-
-void FreeSample(int sound) {
-  if (Samples[sound] != 0) alDeleteBuffers(1, &Samples[sound]);
-  Samples[sound] = 0;
-}
-
-void LoadSample(int voice, int sound, bool looping) {
-  ReadyVoice(voice, looping);
-  alSourcei(Voices[voice].Source, AL_BUFFER, static_cast<ALint>(Samples[sound]));
-}
-
-void LoadStream(int voice) { ReadyVoice(voice, false); }
-
-int StreamRoom(int voice) {
-  VoiceRecord& v = Voices[voice];
-  ALint processed = 0;
-  alGetSourcei(v.Source, AL_BUFFERS_PROCESSED, &processed);
-  for (; processed > 0 && v.Free < kStreamBuffers; --processed) {
-    alSourceUnqueueBuffers(v.Source, 1, &v.Unqueued[static_cast<std::size_t>(v.Free++)]);
-  }
-  return v.Free;
-}
-
-void QueueStream(int voice, const std::int16_t* pcm, int frames, int channels, int rate) {
-  VoiceRecord& v = Voices[voice];
-  if (v.Free == 0) return;
-  ALuint& buffer = v.Unqueued[static_cast<std::size_t>(--v.Free)];
-  alBufferData(buffer, BufferFormat(channels), pcm,
-               static_cast<ALsizei>(frames * channels * static_cast<int>(sizeof(short))), rate);
-  alSourceQueueBuffers(v.Source, 1, &buffer);
-}
-
-int StreamQueued(int voice) {
-  ALint queued = 0;
-  alGetSourcei(Voices[voice].Source, AL_BUFFERS_QUEUED, &queued);
-  return queued;
-}
-
-void PlayVoice(int voice) {
-  if (SourceState(Voices[voice].Source) != AL_PLAYING) alSourcePlay(Voices[voice].Source);
-}
-
-void PauseVoice(int voice) {
-  if (SourceState(Voices[voice].Source) == AL_PLAYING) alSourcePause(Voices[voice].Source);
-}
-
-void StopVoice(int voice) {
-  VoiceRecord& v = Voices[voice];
-  alSourceStop(v.Source);
-  alSourcei(v.Source, AL_BUFFER, 0);  // also empties a stream's queue
-  v.Unqueued = v.Buffers;
-  v.Free = kStreamBuffers;
-}
-
-bool VoiceStopped(int voice) { return SourceState(Voices[voice].Source) == AL_STOPPED; }
-
-void SetPan(int voice, float pan) { SetSourcePan(Voices[voice].Source, pan); }
-
-void SetVolume(int voice, float volume) { alSourcef(Voices[voice].Source, AL_GAIN, volume); }
-
-void SetPitch(int voice, float pitch) { alSourcef(Voices[voice].Source, AL_PITCH, pitch); }
 
 }  // namespace backend
 }  // namespace snd

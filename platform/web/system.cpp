@@ -1,5 +1,6 @@
-// The clock, sleeping, the game's folder, the time of day and the data files, in the browser.
-// Sleeping hands the thread back to the page, which is when it draws, plays and takes input.
+// The clock, sleeping, the game's folder and the data files, in the browser; the time of day
+// and the existence of a file are posix/system.cpp's. Sleeping hands the thread back to the
+// page, which is when it draws, plays and takes input.
 #include "platform/system.h"
 
 #include <emscripten.h>
@@ -8,15 +9,11 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <ctime>
 
 namespace os {
 
 namespace {
 
-constexpr double NanosecondsPerSecond = 1e9;
-constexpr int SecondsPerMinute = 60;
-constexpr int SecondsPerHour = 3600;
 constexpr const char* DataFolder = "/";  // where the page's data package puts the files
 constexpr double CounterWrap = 4294967296.0;  // 2^32 milliseconds
 
@@ -31,11 +28,6 @@ void Sleep(std::uint32_t milliseconds) { emscripten_sleep(milliseconds); }
 
 std::string ExecutableFolder() { return DataFolder; }
 
-bool FileExists(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 std::FILE* OpenDataFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
@@ -47,15 +39,6 @@ std::FILE* OpenDataFile(const std::string& path) {
   std::FILE* file = fdopen(fd, "rb");
   if (!file) close(fd);
   return file;
-}
-
-double TimeOfDay() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  std::tm local{};
-  localtime_r(&now.tv_sec, &local);
-  const int seconds = local.tm_hour * SecondsPerHour + local.tm_min * SecondsPerMinute + local.tm_sec;
-  return seconds + static_cast<double>(now.tv_nsec) / NanosecondsPerSecond;
 }
 
 }  // namespace os

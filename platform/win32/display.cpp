@@ -30,16 +30,6 @@ constexpr const char* ClassName = "VexmoorWindow";
 constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr int ExitStatus = 1;
 
-// Modifier bits as the handlers receive them.
-constexpr int ShiftBit = 1;
-constexpr int CtrlBit = 2;
-constexpr int AltBit = 4;
-
-// Mouse button bits as the handlers receive them.
-constexpr int LeftButtonBit = 1;
-constexpr int RightButtonBit = 2;
-constexpr int MiddleButtonBit = 4;
-
 constexpr WPARAM VirtualKeyMask = 0xFFFF;  // the virtual-key code is the low word
 constexpr WPARAM SystemCommandMask = 0xFFF0;  // the low four bits of a system command are the system's
 constexpr SHORT KeyHeldBit = static_cast<SHORT>(0x8000);
@@ -75,17 +65,17 @@ std::string Caption;  // the text the window has now
 
 int ModifiersNow() {
   int shift = 0;
-  if (GetKeyState(VK_SHIFT) & KeyHeldBit) shift |= ShiftBit;
-  if (GetKeyState(VK_CONTROL) & KeyHeldBit) shift |= CtrlBit;
-  if (GetKeyState(VK_MENU) & KeyHeldBit) shift |= AltBit;
+  if (GetKeyState(VK_SHIFT) & KeyHeldBit) shift |= fViewport::ShiftBit;
+  if (GetKeyState(VK_CONTROL) & KeyHeldBit) shift |= fViewport::CtrlBit;
+  if (GetKeyState(VK_MENU) & KeyHeldBit) shift |= fViewport::AltBit;
   return shift;
 }
 
 int ButtonsOf(WPARAM held) {
   int bits = 0;
-  if (held & MK_LBUTTON) bits |= LeftButtonBit;
-  if (held & MK_RBUTTON) bits |= RightButtonBit;
-  if (held & MK_MBUTTON) bits |= MiddleButtonBit;
+  if (held & MK_LBUTTON) bits |= fViewport::LeftButtonBit;
+  if (held & MK_RBUTTON) bits |= fViewport::RightButtonBit;
+  if (held & MK_MBUTTON) bits |= fViewport::MiddleButtonBit;
   return bits;
 }
 
@@ -123,22 +113,22 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) 
       if (message == WM_SYSKEYUP) break;
       return 0;
     case WM_LBUTTONDOWN:
-      fViewport::Form_MouseDown(LeftButtonBit, ModifiersNow(), XOf(l), YOf(l));
+      fViewport::Form_MouseDown(fViewport::LeftButtonBit, ModifiersNow(), XOf(l), YOf(l));
       return 0;
     case WM_RBUTTONDOWN:
-      fViewport::Form_MouseDown(RightButtonBit, ModifiersNow(), XOf(l), YOf(l));
+      fViewport::Form_MouseDown(fViewport::RightButtonBit, ModifiersNow(), XOf(l), YOf(l));
       return 0;
     case WM_MBUTTONDOWN:
-      fViewport::Form_MouseDown(MiddleButtonBit, ModifiersNow(), XOf(l), YOf(l));
+      fViewport::Form_MouseDown(fViewport::MiddleButtonBit, ModifiersNow(), XOf(l), YOf(l));
       return 0;
     case WM_LBUTTONUP:
-      fViewport::Form_MouseUp(LeftButtonBit, ModifiersNow(), XOf(l), YOf(l));
+      fViewport::Form_MouseUp(fViewport::LeftButtonBit, ModifiersNow(), XOf(l), YOf(l));
       return 0;
     case WM_RBUTTONUP:
-      fViewport::Form_MouseUp(RightButtonBit, ModifiersNow(), XOf(l), YOf(l));
+      fViewport::Form_MouseUp(fViewport::RightButtonBit, ModifiersNow(), XOf(l), YOf(l));
       return 0;
     case WM_MBUTTONUP:
-      fViewport::Form_MouseUp(MiddleButtonBit, ModifiersNow(), XOf(l), YOf(l));
+      fViewport::Form_MouseUp(fViewport::MiddleButtonBit, ModifiersNow(), XOf(l), YOf(l));
       return 0;
     case WM_MOUSEMOVE:
       fViewport::Form_MouseMove(ButtonsOf(w), ModifiersNow(), XOf(l), YOf(l));

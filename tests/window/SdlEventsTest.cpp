@@ -57,6 +57,14 @@ int Count(const std::vector<std::string>& calls, const std::string& call) {
 
 std::string WindowArgument() { return std::to_string(os::testing::GameXWindow()); }
 
+// A second window on the private server, shown, for the focus to go to; as xdotool's argument.
+std::string MapAnotherWindow(Display* display) {
+  const Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 50, 50, 0, 0, 0);
+  XMapWindow(display, other);
+  XSync(display, False);
+  return std::to_string(other);
+}
+
 TEST_F(SdlEventsTest, TheWindowIs512SquareWithItsCaptionIconAndFirstResize) {
   int width = 0;
   int height = 0;
@@ -149,14 +157,12 @@ TEST_F(SdlEventsTest, ReleasesThatOnlyAnnounceAFocusLossLeaveTheKeyHeld) {
 TEST_F(SdlEventsTest, AKeyReleasedWhileAnotherWindowHasTheFocusStaysHeld) {
   xwindow::Connection x;
   ASSERT_NE(x.display, nullptr);
-  const Window other = XCreateSimpleWindow(x.display, DefaultRootWindow(x.display), 0, 0, 50, 50, 0, 0, 0);
-  XMapWindow(x.display, other);
-  XSync(x.display, False);
+  const std::string other = MapAnotherWindow(x.display);
   const std::string game = WindowArgument();
 
   ASSERT_TRUE(standin::RunOnDisplay("xdotool windowfocus --sync " + game + " keydown Left"));
   ASSERT_TRUE(PumpUntil([] { return mInput::Keys[37]; }));
-  ASSERT_TRUE(standin::RunOnDisplay("xdotool windowfocus --sync " + std::to_string(other)));
+  ASSERT_TRUE(standin::RunOnDisplay("xdotool windowfocus --sync " + other));
   ASSERT_TRUE(PumpUntil([] { return !os::testing::GameWindowHasFocus(); }));
   EXPECT_TRUE(mInput::Keys[37]) << "the focus went, the key was not released";
   ASSERT_TRUE(standin::RunOnDisplay("xdotool keyup Left"));
@@ -172,14 +178,12 @@ TEST_F(SdlEventsTest, AKeyReleasedWhileAnotherWindowHasTheFocusStaysHeld) {
 TEST_F(SdlEventsTest, AReleaseOfThePlayersJustBeforeAFocusLossCounts) {
   xwindow::Connection x;
   ASSERT_NE(x.display, nullptr);
-  const Window other = XCreateSimpleWindow(x.display, DefaultRootWindow(x.display), 0, 0, 50, 50, 0, 0, 0);
-  XMapWindow(x.display, other);
-  XSync(x.display, False);
+  const std::string other = MapAnotherWindow(x.display);
   const std::string game = WindowArgument();
 
   ASSERT_TRUE(standin::RunOnDisplay("xdotool windowfocus --sync " + game + " keydown Left keydown Up"));
   ASSERT_TRUE(PumpUntil([] { return mInput::Keys[37] && mInput::Keys[38]; }));
-  ASSERT_TRUE(standin::RunOnDisplay("xdotool keyup Left windowfocus --sync " + std::to_string(other)));
+  ASSERT_TRUE(standin::RunOnDisplay("xdotool keyup Left windowfocus --sync " + other));
   ASSERT_TRUE(PumpUntil([] { return !os::testing::GameWindowHasFocus(); }));
   EXPECT_FALSE(mInput::Keys[37]) << "the player's release was lost";
   EXPECT_TRUE(mInput::Keys[38]) << "the focus went, Up was not released";
