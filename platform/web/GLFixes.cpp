@@ -36,7 +36,9 @@ GLfloat Width = ThinLine;
 std::array<GLint, 4> CurrentViewport{};
 bool Gathering = false;  // inside a glBegin of a wide line
 GLenum Mode = GL_LINES;
-std::vector<std::array<GLfloat, 3>> Points;
+std::vector<std::array<GLfloat, 3>> Points;  // a wide line's vertices as the game gave them
+std::vector<WindowPoint> Window;              // the same in window coordinates; both keep
+                                              // their room from frame to frame
 
 bool IsLineMode(GLenum mode) {
   return mode == GL_LINES || mode == GL_LINE_STRIP || mode == GL_LINE_LOOP;
@@ -87,9 +89,8 @@ void DrawGathered() {
   const std::array<GLint, 4> viewport = CurrentViewport;
   if (viewport[2] <= 0 || viewport[3] <= 0) return;
 
-  std::vector<WindowPoint> window;
-  window.reserve(Points.size());
-  for (const auto& point : Points) window.push_back(ToWindow(modelview, projection, viewport.data(), point));
+  Window.clear();
+  for (const auto& point : Points) Window.push_back(ToWindow(modelview, projection, viewport.data(), point));
 
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
@@ -98,12 +99,12 @@ void DrawGathered() {
   glPushMatrix();
   glLoadIdentity();
   glBegin(GL_TRIANGLES);
-  const std::size_t count = window.size();
+  const std::size_t count = Window.size();
   if (Mode == GL_LINES) {
-    for (std::size_t i = 0; i + 1 < count; i += 2) EmitSegment(window[i], window[i + 1], viewport.data());
+    for (std::size_t i = 0; i + 1 < count; i += 2) EmitSegment(Window[i], Window[i + 1], viewport.data());
   } else {
-    for (std::size_t i = 0; i + 1 < count; ++i) EmitSegment(window[i], window[i + 1], viewport.data());
-    if (Mode == GL_LINE_LOOP && count > 2) EmitSegment(window[count - 1], window[0], viewport.data());
+    for (std::size_t i = 0; i + 1 < count; ++i) EmitSegment(Window[i], Window[i + 1], viewport.data());
+    if (Mode == GL_LINE_LOOP && count > 2) EmitSegment(Window[count - 1], Window[0], viewport.data());
   }
   glEnd();
   glPopMatrix();
