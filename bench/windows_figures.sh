@@ -3,9 +3,9 @@
 # Wine, ROUNDS times), so that whatever else the machine does weighs on both alike: the time from
 # start to the first frame on screen, and the CPU used over SECONDS on the title screen (for Wine,
 # the Wine server's share too, which runs the message processing). The first Wine start of the new
-# prefix, which brings up Wine's own processes, is measured apart. Also the size of the exe as
-# built and as the zip has it. Prints one line per figure, "name value unit", medians over the
-# rounds; scripts/perf_report.sh reads them.
+# prefix, right after its set-up while Wine's own processes still run, is measured apart. Also the
+# size of the exe as built and as the zip has it. Prints one line per figure, "name value unit",
+# medians over the rounds; scripts/perf_report.sh reads them.
 # Usage: bench/windows_figures.sh [SECONDS [ROUNDS]], after the default and the windows builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."

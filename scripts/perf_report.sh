@@ -141,8 +141,8 @@ kib_to_mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
   wine_row() {  # label, Wine figure, Linux figure, unit
     printf '| %s | %s %s | %s %s | %s |\n' "$1" "$2" "$4" "$3" "$4" "$(ratio "$2" "$3")"
   }
-  wine_row "Start to first frame" "$(value "$windows" wine_first_frame)" "$(value "$windows" linux_first_frame)" s
-  wine_row "Start to first frame, the prefix's first start" "$(value "$windows" wine_cold_first_frame)" "$(value "$windows" linux_first_frame)" s
+  wine_row "Start to first frame, Wine idle before" "$(value "$windows" wine_first_frame)" "$(value "$windows" linux_first_frame)" s
+  wine_row "Start to first frame, Wine's processes running" "$(value "$windows" wine_cold_first_frame)" "$(value "$windows" linux_first_frame)" s
   wine_row "CPU on the title screen, the game" "$(value "$windows" wine_title_cpu)" "$(value "$windows" linux_title_cpu)" "% of a core"
   echo "| CPU on the title screen, the Wine server | $(value "$windows" wine_title_server_cpu) % of a core | - | - |"
   echo
@@ -157,11 +157,11 @@ kib_to_mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
   echo "- The first frame is the second drawing pass of the loop, after the window, the GL context,"
   echo "  the sound device and the eight data files; most of the time to it is the floor's own: SDL,"
   echo "  GLX and llvmpipe starting up."
-  echo "- Under Wine, a start that follows the Linux game on the same X server waits seconds before its"
-  echo "  first frame, more in later rounds (the bench prints every round), while the prefix's first"
-  echo "  start, which follows nothing, and a Wine start that follows another Wine start take well under"
-  echo "  a second. The wait is not the game's own: the first start's figure is the one to compare with"
-  echo "  the Linux game's."
+  echo "- Under Wine, a start after some seconds with no Wine program running waits seconds for its"
+  echo "  window (the bench prints every round), while Wine's own processes of the prefix start again:"
+  echo "  the same wait comes after 13 s of nothing at all, so it is not the Linux game's doing. The"
+  echo "  prefix's first start, right after its set-up, and a start right after another take well"
+  echo "  under a second: that figure is the game's own, to compare with the Linux game's."
   echo "- Benchmark times are the median of five repetitions. Times from the shared machine still"
   echo "  vary from run to run by tens of per cent; the ratios to a floor taken in the same run are"
   echo "  the steadier reading."
