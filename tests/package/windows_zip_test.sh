@@ -20,13 +20,13 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 for run in 1 2; do
   echo "== clean build $run"
-  VEXMOOR_WINDOWS_RELEASE_BUILD=$work/build-$run bash "$root/scripts/package.sh" "$work/dist-$run" windows_zip \
-    >/dev/null || fail "scripts/package.sh windows_zip failed"
+  VEXMOOR_WINDOWS_RELEASE_BUILD=$work/build-$run VEXMOOR_RELEASE_BUILD=$work/linux-release \
+    bash "$root/scripts/package.sh" "$work/dist-$run" windows_zip >/dev/null || fail "scripts/package.sh windows_zip failed"
 done
 zip=$work/dist-1/$name.zip
 [ -f "$zip" ] || fail "no $name.zip"
 cmp "$zip" "$work/dist-2/$name.zip" || fail "two clean builds give two different zips"
-[ ! -e "$work/dist-1/vexmoor_${version}_amd64.deb" ] || fail "windows_zip made the Linux packages too"
+[ ! -e "$work/linux-release" ] || fail "windows_zip built the Linux release too"
 echo "zip $(stat -c %s "$zip") B, exe $(unzip -p "$zip" "$name/vexmoor.exe" | wc -c) B" \
   "($(stat -c %s "$work/build-1/bin/vexmoor.exe") B with its symbols in the build)"
 

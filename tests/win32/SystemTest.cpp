@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/system.h"
+#include "platform/win32/path.h"
 
 namespace {
 
@@ -115,6 +116,27 @@ TEST(Win32SystemTest, ADataFileOpensForReadingInBinary) {
   std::fclose(in);
   // Closing the stream let the file go: it can be removed at once.
   EXPECT_TRUE(DeleteFileA(file.c_str()));
+}
+
+// The two forms of a path, each the other's: the game's UTF-8 and Windows' UTF-16, beyond the
+// basic plane too, whatever the system's code page.
+TEST(Win32SystemTest, PathsConvertBetweenUtf8AndWindowsWideCharacters) {
+  const struct {
+    std::u8string Utf8;
+    std::wstring Wide;
+  } cases[] = {
+      {u8"C:\\Игры\\游戏\\", L"C:\\\u0418\u0433\u0440\u044b\\\u6e38\u620f\\"},
+      {u8"Café", L"Caf\u00e9"},
+      {u8"\U0001F680", L"\xd83d\xde80"},
+      {u8"title.gfx", L"title.gfx"},
+  };
+  for (const auto& c : cases) {
+    const std::string utf8(c.Utf8.begin(), c.Utf8.end());
+    EXPECT_EQ(os::win32::WidePath(utf8), c.Wide) << utf8;
+    EXPECT_EQ(os::win32::Utf8Path(c.Wide.data(), c.Wide.size()), utf8) << utf8;
+  }
+  EXPECT_EQ(os::win32::WidePath("Caf\xe9"), L"") << "bytes that are no UTF-8";
+  EXPECT_EQ(os::win32::WidePath(""), L"");
 }
 
 // Paths come as UTF-8 whatever the system's code page: a data file in a folder named in any
