@@ -180,6 +180,8 @@ TEST(IconFiles, TheWindowsIconHoldsTheSamePictureAtTheUsualSizes) {
     ASSERT_LE(offset + bytes, ico.size()) << side;
     end = offset + bytes;
     const std::vector<std::uint8_t> image(ico.begin() + static_cast<long>(offset), ico.begin() + static_cast<long>(end));
+    // Readers older than Windows Vista take bitmaps only: PNG is kept for the 256-pixel image.
+    EXPECT_EQ(image.size() >= 4 && image[0] == 0x89 && image[1] == 'P', side == 256) << side;
     const Picture got = DecodeIconImage(image, side);
     const Picture theme = ReadPng(PngPath(folder.Path, side));
     ASSERT_EQ(got.Width, side) << "the image of " << side << " pixels does not read back";
