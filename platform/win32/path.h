@@ -10,14 +10,16 @@
 namespace os {
 namespace win32 {
 
-// A UTF-8 path as Windows' wide calls take it; empty when the bytes are not UTF-8.
+// Called by FileExists and OpenToRead: a UTF-8 path as Windows' wide calls take it; empty when
+// the bytes are not UTF-8.
 std::wstring WidePath(const std::string& utf8);
 
-// A path from Windows' wide calls as the game holds it.
+// Called by ExecutableFolder: a path from Windows' wide calls as the game holds it.
 std::string Utf8Path(const wchar_t* wide, std::size_t length);
 
-// Opens a file to read, sharing it with other readers, never creating one: INVALID_HANDLE_VALUE
-// when it cannot be opened or its name is not UTF-8.
+// Called by OpenDataFile and the sound library's OpenDecoder: opens a file to read, sharing it
+// with other readers, never creating one; INVALID_HANDLE_VALUE when it cannot be opened or its
+// name is not UTF-8.
 HANDLE OpenToRead(const std::string& utf8);
 
 }  // namespace win32
