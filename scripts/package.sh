@@ -122,7 +122,8 @@ windows_zip() {
 
 packages=(linux_deb linux_tarball windows_zip web_zip)
 [ $# -gt 1 ] && packages=("${@:2}")
-build_release
+# The Windows zip builds its own game: the Linux release is built only for the others.
 for package in "${packages[@]}"; do
+  if [ "$package" != windows_zip ] && [ -z "${version:-}" ]; then build_release; fi
   "$package"
 done

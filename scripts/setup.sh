@@ -12,7 +12,7 @@ packages=(
   fonts-dejavu-core
   dpkg-dev lintian desktop-file-utils appstream
   emscripten chromium nodejs
-  g++-mingw-w64-x86-64-posix mingw-w64-tools googletest wine wine64 zip bc
+  g++-mingw-w64-x86-64-posix mingw-w64-tools googletest wine wine64 zip unzip bc
   pulseaudio pulseaudio-utils
 )
 # The browser tests' npm: some builds of node bring their own, Debian's node needs its package.
