@@ -13,6 +13,8 @@ source "$(dirname "$0")/../support/shell/private_x.sh"
 start_private_x
 
 fail() { echo "FAIL ($case): $*"; exit 1; }
+# The game must say nothing; a sanitizer build's leak checker would list its suppressions.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 
 namespace=(unshare -m)
 [ "$(id -u)" = 0 ] || namespace=(unshare -rm)
