@@ -356,7 +356,9 @@ TEST_F(Library, AFinishedOneShotAndHandlesNeverGivenAreRefused) {
   ASSERT_EQ(FMOD_Channel_GetFrequency(played, &frequency), FMOD_OK);
   EXPECT_EQ(frequency, 22050.0f);  // the sound's own rate, not the mixer's
   Wait(400);
-  for (const auto handle : {played, FMOD_CHANNEL{0}, FMOD_CHANNEL{1}}) {
+  // Past the end of the channel table too, where nothing may be read.
+  for (const auto handle : {played, FMOD_CHANNEL{0}, FMOD_CHANNEL{1}, FMOD_CHANNEL{17},
+                            FMOD_CHANNEL{0xFFFFFF11u}, FMOD_CHANNEL{0xFFFFFFFFu}}) {
     SCOPED_TRACE(static_cast<std::uint32_t>(handle));
     EXPECT_EQ(FMOD_Channel_SetPan(handle, 0.0f), FMOD_ERR_INVALID_HANDLE);
     EXPECT_EQ(FMOD_Channel_SetVolume(handle, 1.0f), FMOD_ERR_INVALID_HANDLE);
@@ -418,6 +420,37 @@ TEST_F(Library, WithOnlyStreamsPlayingTheOldestStreamYields) {
   for (int i = 0; i < 17; ++i) streams.push_back(Play(Load(path, true)));
   EXPECT_FALSE(Valid(streams[0]));
   for (int i = 1; i < 17; ++i) EXPECT_TRUE(Valid(streams[i])) << "stream " << i;
+}
+
+// A system starts with 1 to 16 channels and no other number; a refused start leaves it to be
+// started again.
+TEST_F(Library, AStartAsksForOneToSixteenChannels) {
+  ASSERT_EQ(FMOD_System_Close(System), FMOD_OK);
+  for (const std::int32_t channels : {0, -1, MaxSystemChannels + 1, 1000}) {
+    EXPECT_EQ(FMOD_System_Init(System, channels, FMOD_INIT_NORMAL, nullptr), FMOD_ERR_INVALID_PARAM)
+        << channels;
+  }
+  ASSERT_EQ(FMOD_System_Init(System, 1, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+  ASSERT_EQ(FMOD_System_Close(System), FMOD_OK);
+  ASSERT_EQ(FMOD_System_Init(System, MaxSystemChannels, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+}
+
+// The sound table holds 255 sounds; one more is refused as a full table until one is let go.
+TEST_F(Library, TheSoundTableHolds255SoundsAndThenRefusesUntilOneIsReleased) {
+  const std::string blip = Tone("blip.wav", 1000.0f, 0.01f, 8000);
+  std::vector<FMOD_SOUND> sounds;
+  for (int i = 0; i < 255; ++i) {
+    FMOD_SOUND sound{};
+    ASSERT_EQ(Create(blip, i % 2 == 1, &sound), FMOD_OK) << "sound " << i + 1;
+    sounds.push_back(sound);
+  }
+  FMOD_SOUND refused{};
+  EXPECT_EQ(Create(blip, false, &refused), FMOD_ERR_MEMORY);
+  EXPECT_EQ(Create(blip, true, &refused), FMOD_ERR_MEMORY);
+  EXPECT_EQ(refused, FMOD_SOUND{});
+  ASSERT_EQ(FMOD_Sound_Release(sounds[100]), FMOD_OK);
+  EXPECT_EQ(Create(blip, false, &refused), FMOD_OK);
+  for (const FMOD_SOUND sound : sounds) FMOD_Sound_Release(sound);
 }
 
 std::vector<unsigned char> Bytes(const std::string& path) {
