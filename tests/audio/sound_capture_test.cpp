@@ -581,6 +581,16 @@ TEST_F(Library, AWavWhoseDataSizeWasNeverFilledInPlaysAndOneThatClaimsTooMuchIsR
     SCOPED_TRACE(c.Name);
     const std::string path = Tone(c.Name, 1000.0f, 0.2f);  // 8820 frames of 16-bit mono
     ClaimWavDataBytes(path, c.Claimed);
+    // A chunk of odd length before the data, with the pad byte that follows it: the data
+    // chunk's length is still found where it is.
+    std::vector<unsigned char> bytes = Bytes(path);
+    const unsigned char odd[] = {'j', 'u', 'n', 'k', 3, 0, 0, 0, 'a', 'b', 'c', 0};
+    bytes.insert(bytes.begin() + 36, std::begin(odd), std::end(odd));
+    const std::uint32_t riff = (bytes[4] | bytes[5] << 8 | bytes[6] << 16 |
+                                static_cast<std::uint32_t>(bytes[7]) << 24) +
+                               (c.Claimed == 0xFFFFFFFFu ? 0 : static_cast<std::uint32_t>(sizeof odd));
+    for (int i = 0; i < 4; ++i) bytes[4 + static_cast<std::size_t>(i)] = static_cast<unsigned char>(riff >> (8 * i));
+    WriteBytes(path, bytes);
     for (const bool stream : {false, true}) {
       FMOD_SOUND sound{};
       EXPECT_EQ(Create(path, stream, &sound), c.Expected) << (stream ? "stream" : "sample");
