@@ -435,6 +435,52 @@ TEST_F(Library, AStartAsksForOneToSixteenChannels) {
   ASSERT_EQ(FMOD_System_Init(System, MaxSystemChannels, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
 }
 
+// Creation takes a path, a handle to write, no extra information and no mode bits but the loop
+// modes; anything else is refused before the file is looked at.
+TEST_F(Library, CreationRefusesWhatItDoesNotKnow) {
+  const std::string tone = Tone("tone.wav", 1000.0f, 0.1f);
+  int extra = 0;
+  struct Case {
+    const char* Name;
+    const char* Path;
+    std::uint32_t Mode;
+    void* Extra;
+    bool WithHandle;
+  };
+  const std::vector<Case> cases = {
+      {"no path", nullptr, FMOD_DEFAULT, nullptr, true},
+      {"no handle", tone.c_str(), FMOD_DEFAULT, nullptr, false},
+      {"extra information", tone.c_str(), FMOD_DEFAULT, &extra, true},
+      {"an unknown mode bit", tone.c_str(), 4, nullptr, true},
+      {"the top mode bit", tone.c_str(), 0x80000000u, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    for (const bool stream : {false, true}) {
+      FMOD_SOUND sound{};
+      FMOD_SOUND* handle = c.WithHandle ? &sound : nullptr;
+      const FMOD_RESULT made =
+          stream ? FMOD_System_CreateStream(System, c.Path, c.Mode, c.Extra, handle)
+                 : FMOD_System_CreateSound(System, c.Path, c.Mode, c.Extra, handle);
+      EXPECT_EQ(made, FMOD_ERR_INVALID_PARAM) << c.Name << (stream ? ", stream" : ", sample");
+      EXPECT_EQ(sound, FMOD_SOUND{});
+    }
+  }
+}
+
+// A sample set to loop plays round and round until it is stopped, with no call in between.
+TEST_F(Library, ALoopingSamplePlaysOnUntilStopped) {
+  const FMOD_SOUND blip = Load(Tone("loop.wav", 1000.0f, 0.1f));
+  ASSERT_EQ(FMOD_Sound_SetMode(blip, FMOD_LOOP_NORMAL), FMOD_OK);
+  Play(blip);
+  Wait(700);  // seven times round
+  ASSERT_EQ(FMOD_System_Close(System), FMOD_OK);
+  const Capture heard = soundtest::ReadCapture(CapturePath);
+  ASSERT_EQ(FMOD_System_Init(System, 16, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+  const Spread spread = SpreadOf(heard, soundtest::AudibleRuns(heard, Loud, Gap));
+  EXPECT_GT(spread.Audible, 0.5);
+  EXPECT_LT(spread.QuietAtEnd, 0.1);
+}
+
 // The sound table holds 255 sounds; one more is refused as a full table until one is let go.
 TEST_F(Library, TheSoundTableHolds255SoundsAndThenRefusesUntilOneIsReleased) {
   const std::string blip = Tone("blip.wav", 1000.0f, 0.01f, 8000);
