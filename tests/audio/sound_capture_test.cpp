@@ -752,8 +752,9 @@ TEST_F(Library, ADamagedMp3SaysNothingOnStandardError) {
       EXPECT_EQ(FMOD_Sound_Release(sound), FMOD_OK);
     }
     if (Create(path, true, &sound) == FMOD_OK) {
+      EXPECT_EQ(FMOD_Sound_SetMode(sound, FMOD_LOOP_NORMAL), FMOD_OK);
       Play(sound);
-      Wait(1200);  // the feeder reads past the damage
+      Wait(1200);  // the feeder reads past the damage, and round again from the start
       EXPECT_EQ(FMOD_Sound_Release(sound), FMOD_OK);
     }
     std::fputs("the program's own line\n", stderr);
