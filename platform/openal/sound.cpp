@@ -1,5 +1,6 @@
 // The sound library's backend over OpenAL Soft and libsndfile: the device, the decoders, and a
-// feeder thread that keeps the streams filled. The voices and samples are voices.cpp's.
+// feeder thread that keeps the streams filled. The voices and samples are voices.cpp's. Every
+// call that may open a device or decode runs with the libraries' own lines kept quiet.
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 
 #include "platform/openal/voices.h"
+#include "platform/posix/quiet.h"
 #include "platform/sound_backend.h"
 #include "platform/sound_feeder.h"
 
@@ -67,6 +69,7 @@ SNDFILE* OpenFromStart(int descriptor, SF_INFO* sf) {
 }  // namespace
 
 FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) {
+  const posix::QuietLibraries quiet;
   // Never waits: a FIFO or a device in place of the file would otherwise hold open() up for
   // as long as nobody writes to it. What it is is asked of the file opened, not of the path.
   const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -93,11 +96,13 @@ FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) 
 }
 
 std::int64_t ReadDecoder(Decoder* decoder, std::int16_t* pcm, std::int64_t frames) {
+  const posix::QuietLibraries quiet;
   if (decoder->File == nullptr) return 0;
   return sf_readf_short(decoder->File, pcm, frames);
 }
 
 bool RewindDecoder(Decoder* decoder) {
+  const posix::QuietLibraries quiet;
   if (decoder->File != nullptr && sf_seek(decoder->File, 0, SEEK_SET) == 0) return true;
   // Some decoders (GSM 6.10, for one) cannot seek: a new one over the same open file starts
   // from its beginning, whatever its path may name by now.
@@ -114,12 +119,14 @@ bool RewindDecoder(Decoder* decoder) {
 }
 
 void CloseDecoder(Decoder* decoder) {
+  const posix::QuietLibraries quiet;
   if (decoder->File != nullptr) sf_close(decoder->File);
   close(decoder->Descriptor);
   delete decoder;
 }
 
 FMOD_RESULT OpenDevice(int voices) {
+  const posix::QuietLibraries quiet;
   // Any failure here means silence: OpenAL Soft gives up after the first backend that starts,
   // and its error codes do not always say why.
   ALCdevice* device = alcOpenDevice(nullptr);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/sdl/shader_cache.h"
 #include "window/fViewport.h"
 
 namespace os {
@@ -184,6 +185,7 @@ std::string ScreenDrivers() {
 // can. SDL reports every X event before it handles it, which is how a key release the player
 // made is told from those SDL makes up when the focus goes (see ReleasedByFocusLoss).
 void StartVideo() {
+  mesa::KeepCacheOffAFullDisk();
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if (asked && !*asked) asked = nullptr;
   if (!asked) {
