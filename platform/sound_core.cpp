@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <type_traits>
 #include <vector>
@@ -336,6 +337,25 @@ void FeedStreams() {
       ClearChannel(c);
     }
   }
+}
+
+bool WavCutShort(ReadAt read, void* file, std::int64_t fileSize) {
+  unsigned char header[8];
+  if (read(file, 0, header, 4) != 4 || std::memcmp(header, "RIFF", 4) != 0 ||
+      read(file, 8, header, 4) != 4 || std::memcmp(header, "WAVE", 4) != 0) {
+    return false;
+  }
+  std::int64_t at = 12;
+  while (read(file, at, header, sizeof header) == static_cast<std::int64_t>(sizeof header)) {
+    const std::uint32_t length = header[4] | header[5] << 8 | header[6] << 16 |
+                                 static_cast<std::uint32_t>(header[7]) << 24;
+    at += 8;
+    if (std::memcmp(header, "data", 4) == 0) {
+      return length != 0 && length != 0xFFFFFFFFu && at + length > fileSize;
+    }
+    at += static_cast<std::int64_t>(length) + (length & 1);
+  }
+  return false;
 }
 
 }  // namespace core

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 
 #include "platform/openal/voices.h"
 #include "platform/sound_backend.h"
@@ -33,22 +32,10 @@ namespace {
 #endif
 constexpr std::chrono::milliseconds kFeederPeriod{VEXMOOR_FEEDER_PERIOD_MS};
 
-// A WAV whose data chunk claims more bytes than the file holds has been cut short; libsndfile
-// would quietly play the part that is there.
-bool WavTruncated(int descriptor, off_t size) {
-  off_t at = 12;
-  unsigned char header[8];
-  while (pread(descriptor, header, sizeof header, at) == static_cast<ssize_t>(sizeof header)) {
-    const std::uint32_t length = header[4] | header[5] << 8 | header[6] << 16 |
-                                 static_cast<std::uint32_t>(header[7]) << 24;
-    at += 8;
-    if (std::memcmp(header, "data", 4) == 0) {
-      // 0 and all ones are what writers leave when they could not go back to fill it in.
-      return length != 0 && length != 0xFFFFFFFFu && at + static_cast<off_t>(length) > size;
-    }
-    at += static_cast<off_t>(length) + (length & 1);
-  }
-  return false;
+std::int64_t ReadAt(void* file, std::int64_t offset, void* into, std::int64_t bytes) {
+  const ssize_t got = pread(*static_cast<int*>(file), into, static_cast<std::size_t>(bytes),
+                            static_cast<off_t>(offset));
+  return got < 0 ? 0 : got;
 }
 
 // libsndfile's decoder over the file from its first byte, or null if it is no sound we play.
@@ -69,7 +56,7 @@ SNDFILE* OpenFromStart(int descriptor, SF_INFO* sf) {
 FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) {
   // Never waits: a FIFO or a device in place of the file would otherwise hold open() up for
   // as long as nobody writes to it. What it is is asked of the file opened, not of the path.
-  const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return FMOD_ERR_FILE_NOTFOUND;
   struct stat status {};
   SF_INFO sf{};
@@ -78,8 +65,8 @@ FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) 
     file = OpenFromStart(descriptor, &sf);
   }
   const int major = sf.format & SF_FORMAT_TYPEMASK;
-  if (file != nullptr && (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) &&
-      WavTruncated(descriptor, status.st_size)) {
+  // libsndfile would quietly play the part of a cut WAV that is there.
+  if (file != nullptr && core::WavCutShort(ReadAt, &descriptor, status.st_size)) {
     sf_close(file);
     file = nullptr;
   }

@@ -61,6 +61,11 @@ bool SeekTo(HANDLE file, std::int64_t offset) {
   return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != 0;
 }
 
+std::int64_t ReadAt(void* file, std::int64_t offset, void* into, std::int64_t bytes) {
+  HANDLE handle = static_cast<HANDLE>(file);
+  return SeekTo(handle, offset) ? ReadBytes(handle, into, static_cast<DWORD>(bytes)) : 0;
+}
+
 // ---- WAV ----
 
 // The RIFF reader over the file already open: its standard I/O takes a file handle in place of
@@ -98,14 +103,8 @@ FMOD_RESULT OpenWav(std::int64_t fileSize, Decoder& d) {
     return FMOD_ERR_FORMAT;
   }
   std::int64_t bytes = chunk.cksize;
-  // 0 and all ones are what writers leave when they could not go back to fill the length in;
-  // any other length past the end means the file was cut short.
-  if (bytes == 0 || bytes == 0xFFFFFFFFll) {
-    bytes = fileSize - chunk.dwDataOffset;
-  } else if (chunk.dwDataOffset + bytes > fileSize) {
-    mmioClose(riff, MMIO_FHOPEN);
-    return FMOD_ERR_FORMAT;
-  }
+  // 0 and all ones mean "to the end"; a file cut short was refused before.
+  if (bytes == 0 || bytes == 0xFFFFFFFFll) bytes = fileSize - chunk.dwDataOffset;
   d.Riff = riff;
   d.Rate = static_cast<int>(f.nSamplesPerSec);
   d.Channels = f.nChannels;
@@ -339,7 +338,8 @@ FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) 
     const DWORD got = ReadBytes(file, head, sizeof head);
     if (got == sizeof head && std::memcmp(head, "RIFF", 4) == 0 &&
         std::memcmp(head + 8, "WAVE", 4) == 0) {
-      result = OpenWav(size.QuadPart, *d);
+      result = core::WavCutShort(ReadAt, file, size.QuadPart) ? FMOD_ERR_FORMAT
+                                                               : OpenWav(size.QuadPart, *d);
     } else if (got >= 4) {
       result = OpenMp3(*d);
     }
