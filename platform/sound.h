@@ -13,8 +13,8 @@
 // The browser's decoders read no ADPCM: there such a WAV gives FMOD_ERR_FORMAT. A backend may
 // decode more (on Linux: FLAC, Ogg Vorbis and whatever else libsndfile reads). A WAV whose data
 // chunk claims more bytes than the file holds has been cut short and is refused as broken; a
-// data length of 0 or 0xFFFFFFFF (left by writers that could not go back) means "to the end of
-// the file". Anything but a regular file (a folder, a FIFO, a device) is refused as broken, at
+// data length of 0xFFFFFFFF (left by recorders that could not go back) means "to the end of the
+// file", and one of 0 an empty sound, refused as such. Anything but a regular file (a folder, a FIFO, a device) is refused as broken, at
 // once: nothing waits for a writer.
 #pragma once
 

@@ -121,8 +121,15 @@ void FeedStreams();
 using ReadAt = std::int64_t (*)(void* file, std::int64_t offset, void* into, std::int64_t bytes);
 // Called by a backend's OpenDecoder on a RIFF WAVE file of fileSize bytes: true when its data
 // chunk claims more bytes than the file holds, so that the file has been cut short. A length of
-// 0 or 0xFFFFFFFF is what writers leave when they could not go back to fill it in: "to the end".
+// 0xFFFFFFFF is what recorders leave when they could not go back to fill it in: "to the end";
+// one of 0 is cut short of nothing, and the decoder finds it empty.
 bool WavCutShort(ReadAt read, void* file, std::int64_t fileSize);
+
+// Called by the backends that read WAV themselves: turns samples integer PCM of 8 (unsigned),
+// 16, 24 or 32 bits, or 32-bit float (-1 to 1), little-endian, into 16-bit ones. False for any
+// other width, with nothing written.
+bool PcmToShort(const unsigned char* bytes, int bits, bool isFloat, std::int64_t samples,
+                std::int16_t* out);
 
 }  // namespace core
 }  // namespace snd

@@ -358,6 +358,27 @@ bool WavCutShort(ReadAt read, void* file, std::int64_t fileSize) {
   return false;
 }
 
+bool PcmToShort(const unsigned char* bytes, int bits, bool isFloat, std::int64_t samples,
+                std::int16_t* out) {
+  const bool known = isFloat ? bits == 32 : bits == 8 || bits == 16 || bits == 24 || bits == 32;
+  if (!known) return false;
+  const int width = bits / 8;
+  for (std::int64_t i = 0; i < samples; ++i, bytes += width) {
+    if (isFloat) {
+      float value = 0.0f;
+      std::memcpy(&value, bytes, sizeof value);
+      if (std::isnan(value)) value = 0.0f;
+      out[i] = static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
+    } else if (width == 1) {
+      out[i] = static_cast<std::int16_t>((bytes[0] - 128) * 256);
+    } else {
+      // The top two bytes of a wider sample are its 16-bit value.
+      out[i] = static_cast<std::int16_t>(bytes[width - 2] | bytes[width - 1] << 8);
+    }
+  }
+  return true;
+}
+
 }  // namespace core
 
 FMOD_RESULT FMOD_System_Create(FMOD_SYSTEM* system) {

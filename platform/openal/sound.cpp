@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <vector>
 
 #include "platform/openal/voices.h"
 #include "platform/sound_backend.h"
@@ -22,6 +23,10 @@ struct Decoder {
   SNDFILE* File = nullptr;  // libsndfile's decoder over it; made afresh where it cannot seek
   int Rate = 0;
   int Channels = 0;
+  // Float samples run from -1 to 1, and libsndfile reads them as 16-bit ones unscaled, all 0:
+  // they are read as floats and turned into 16-bit samples by the core.
+  bool IsFloat = false;
+  std::vector<float> Floats;
 };
 
 namespace {
@@ -74,14 +79,21 @@ FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) 
     close(descriptor);
     return FMOD_ERR_FORMAT;
   }
-  *decoder = new Decoder{descriptor, file, sf.samplerate, sf.channels};
+  const int subtype = sf.format & SF_FORMAT_SUBMASK;
+  *decoder = new Decoder{descriptor, file, sf.samplerate, sf.channels,
+                         subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE, {}};
   *info = DecoderInfo{sf.samplerate, sf.channels, sf.frames, major != SF_FORMAT_MPEG};
   return FMOD_OK;
 }
 
 std::int64_t ReadDecoder(Decoder* decoder, std::int16_t* pcm, std::int64_t frames) {
   if (decoder->File == nullptr) return 0;
-  return sf_readf_short(decoder->File, pcm, frames);
+  if (!decoder->IsFloat) return sf_readf_short(decoder->File, pcm, frames);
+  decoder->Floats.resize(static_cast<std::size_t>(frames * decoder->Channels));
+  const sf_count_t got = sf_readf_float(decoder->File, decoder->Floats.data(), frames);
+  core::PcmToShort(reinterpret_cast<const unsigned char*>(decoder->Floats.data()), 32, true,
+                   got * decoder->Channels, pcm);
+  return got;
 }
 
 bool RewindDecoder(Decoder* decoder) {

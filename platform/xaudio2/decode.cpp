@@ -103,8 +103,8 @@ FMOD_RESULT OpenWav(std::int64_t fileSize, Decoder& d) {
     return FMOD_ERR_FORMAT;
   }
   std::int64_t bytes = chunk.cksize;
-  // 0 and all ones mean "to the end"; a file cut short was refused before.
-  if (bytes == 0 || bytes == 0xFFFFFFFFll) bytes = fileSize - chunk.dwDataOffset;
+  // All ones means "to the end"; a file cut short was refused before.
+  if (bytes == 0xFFFFFFFFll) bytes = fileSize - chunk.dwDataOffset;
   d.Riff = riff;
   d.Rate = static_cast<int>(f.nSamplesPerSec);
   d.Channels = f.nChannels;

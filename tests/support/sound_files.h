@@ -1,5 +1,6 @@
 // Sound files for the audio tests and benchmarks: tones written with libsndfile, a private
-// OpenAL Soft configuration that sends the mix to a wave file, and the reading of that file.
+// OpenAL Soft configuration that sends the mix to a wave file, and the reading of that file
+// (sound_files.cpp); the measurements of a mix (sound_measure.cpp, built for every machine).
 #pragma once
 
 #include <cstddef>
@@ -9,8 +10,11 @@
 namespace soundtest {
 
 // How a sound file is encoded: 16-bit PCM WAV, GSM 6.10 in WAV (a decoder that cannot seek),
-// MP3, FLAC or Ogg Vorbis.
-enum class Encoding { Wav16, WavGsm, Mp3, Flac, Ogg };
+// MP3, FLAC, Ogg Vorbis, and the other WAV encodings: unsigned 8-bit, 24 and 32-bit PCM,
+// 32-bit float, IMA ADPCM and MS ADPCM.
+enum class Encoding {
+  Wav16, WavGsm, Mp3, Flac, Ogg, Wav8, Wav24, Wav32, WavFloat, WavImaAdpcm, WavMsAdpcm
+};
 
 // Writes samples (-1 to 1, channels interleaved) as a sound file; false if it could not.
 bool WriteSound(const std::string& path, const std::vector<float>& samples, int rate,
