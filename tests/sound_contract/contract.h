@@ -4,6 +4,7 @@
 // handles alone; heard cases play on one machine and are judged on a capture of its mix.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,8 @@ struct Skip {
 };
 struct Backend {
   const char* Name;
-  bool Heard;  // whether its mix can be captured
+  bool Heard;        // whether its mix can be captured
+  bool OpensFolders;  // whether its machine opens a folder as a file, to find it is none
   std::vector<Skip> Skips;
 };
 // "openal", "null", "xaudio2" or "web"; null for any other name.
@@ -64,6 +66,11 @@ struct HeardCase {
 };
 const std::vector<HeardCase>& HeardCases();
 const HeardCase* FindHeardCase(const std::string& name);
+
+// Each case prints as its name, in a test's output.
+void PrintTo(const CallCase& c, std::ostream* out);
+void PrintTo(const Fixture& f, std::ostream* out);
+void PrintTo(const HeardCase& c, std::ostream* out);
 
 // Writes every fixture into folder; false if one could not be written. Linux only.
 bool WriteFixtures(const std::string& folder);

@@ -10,13 +10,6 @@
 #include "tests/sound_contract/contract.h"
 #include "tests/support/sound_files.h"
 
-namespace contract {
-// Each case prints as its name.
-void PrintTo(const CallCase& c, std::ostream* out) { *out << c.Name; }
-void PrintTo(const Fixture& f, std::ostream* out) { *out << f.Name; }
-void PrintTo(const HeardCase& c, std::ostream* out) { *out << c.Name; }
-}  // namespace contract
-
 namespace {
 
 std::string Folder;

@@ -4,6 +4,8 @@
 // and run under Wine; built for Linux too, for the figures beside it.
 //
 //   sound_player CASE FOLDER     the sound files are in FOLDER; status 0 when every check held
+//   sound_player contract-calls FOLDER    the conformance suite's call and encoding cases
+//   sound_player contract:NAME FOLDER     plays its heard case NAME
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -19,12 +21,20 @@
 
 #include "audio/mAudio.h"
 #include "platform/sound.h"
+#include "tests/sound_contract/contract.h"
 
 namespace {
 
 using namespace snd;
 
 int Failures = 0;
+
+// The backend this player is built with, as the conformance suite names it.
+#ifdef _WIN32
+constexpr const char* Backend = "xaudio2";
+#else
+constexpr const char* Backend = "openal";
+#endif
 
 void Check(bool held, const char* what) {
   std::printf("%s %s\n", held ? "ok" : "FAILED", what);
@@ -209,6 +219,24 @@ void NoDevice() {
   Check(mAudio::Sounds[1] == FMOD_SOUND{}, "the sound bank stays empty");
 }
 
+// The conformance suite's cases of calls and of encodings, each reported by name.
+void ContractCalls(const contract::Backend& backend) {
+  const auto report = [](const std::string& name, const contract::Report& r) {
+    for (const std::string& failure : r.Failures) Check(false, (name + ": " + failure).c_str());
+    if (r.Failures.empty()) Check(true, name.c_str());
+  };
+  for (const contract::CallCase& c : contract::CallCases()) {
+    contract::Report r;
+    c.Run(Folder, backend, r);
+    report(c.Name, r);
+  }
+  for (const contract::Fixture& f : contract::Encodings()) {
+    contract::Report r;
+    contract::DecodeEncoding(Folder, backend, f, r);
+    report(f.Name, r);
+  }
+}
+
 double WallMilliseconds() {
   return std::chrono::duration<double, std::milli>(
              std::chrono::system_clock::now().time_since_epoch())
@@ -289,6 +317,10 @@ int main(int argc, char** argv) {
     Figures();
   } else if (name == "no-device") {
     NoDevice();
+  } else if (name == "contract-calls") {
+    ContractCalls(*contract::FindBackend(Backend));
+  } else if (name.rfind("contract:", 0) == 0 && contract::FindHeardCase(name.substr(9))) {
+    contract::FindHeardCase(name.substr(9))->Play(Folder, *contract::FindBackend(Backend));
   } else {
     std::fprintf(stderr, "no case %s\n", name.c_str());
     return 2;

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/sound_contract/contract.h"
 #include "tests/support/sound_files.h"
 #include "tests/wine_sound/SinkRecorder.h"
 
@@ -40,6 +41,7 @@ class Files : public ::testing::Environment {
                              "VEXMOOR_WINDOWS_BIN"}) {
       ASSERT_NE(std::getenv(name), nullptr) << name;
     }
+    ASSERT_TRUE(contract::WriteFixtures(Folder));
   }
   void TearDown() override { std::filesystem::remove_all(Folder); }
 };
@@ -275,5 +277,27 @@ TEST(WineSound, EffectsSoundPromptlyAndTheThemeCostsLittle) {
     EXPECT_LT(figures.LoadMs, 2000.0) << label;
   }
 }
+
+// The conformance suite's call and encoding cases, run by the Windows player on XAudio2.
+TEST(WineContract, CallsAndEncodingsHold) {
+  const std::string log = Folder + "/contract-calls.log";
+  const int status = winesound::Wait(winesound::SpawnUnderWine(
+      {std::getenv("VEXMOOR_SOUND_PLAYER"), "contract-calls", "Z:" + Folder}, log));
+  EXPECT_EQ(status, 0) << Slurp(log);
+}
+
+// Its heard cases, played by the Windows player and judged here.
+class WineContractHeard : public ::testing::TestWithParam<contract::HeardCase> {};
+TEST_P(WineContractHeard, AsItShould) {
+  const contract::HeardCase& c = GetParam();
+  const contract::Backend& backend = *contract::FindBackend("xaudio2");
+  Judged(std::string("contract:") + c.Name, [&c, &backend](const Capture& heard, Verdict& v) {
+    contract::Report report;
+    c.Judge(heard, backend, report);
+    for (const std::string& failure : report.Failures) v.Check(false, failure);
+  });
+}
+INSTANTIATE_TEST_SUITE_P(Contract, WineContractHeard, ::testing::ValuesIn(contract::HeardCases()),
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace
