@@ -117,4 +117,23 @@ Capture ReadCapture(const std::string& path) {
   return capture;
 }
 
+std::vector<float> ReadSound(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return {};
+  std::vector<float> samples(static_cast<std::size_t>(info.frames * info.channels));
+  const sf_count_t frames = sf_readf_float(file, samples.data(), info.frames);
+  sf_close(file);
+  if (info.channels == 2) {
+    samples.resize(static_cast<std::size_t>(frames) * 2);
+    return samples;
+  }
+  std::vector<float> stereo;
+  for (sf_count_t i = 0; i < frames; ++i) {
+    const float v = samples[static_cast<std::size_t>(i * info.channels)];
+    stereo.insert(stereo.end(), {v, v});
+  }
+  return stereo;
+}
+
 }  // namespace soundtest

@@ -56,4 +56,21 @@ double MeasureFrequency(const Capture& capture, const Run& run);
 // Root mean square of one channel (0 left, 1 right) over the middle of a run.
 double MeasureRms(const Capture& capture, const Run& run, int channel);
 
+// The samples of any sound file libsndfile reads, as interleaved stereo floats (a mono file on
+// both sides); empty if it cannot be read.
+std::vector<float> ReadSound(const std::string& path);
+
+// How steady a looping stereo sound was over a capture of more than one loop: the runs of exact
+// silence inside what is heard (a sound with no sample exactly 0 has none of its own), and the
+// loop's period beside the sound's length, which every silence that delays it lengthens.
+struct Steadiness {
+  int Gaps = 0;              // runs of exact silence longer than 5 ms
+  double GapMs = 0.0;        // all of them together
+  double LongestGapMs = 0.0;
+  double PeriodErrorMs = 0.0;
+  bool Found = false;        // the loop's start was found twice
+};
+Steadiness MeasureSteadiness(const Capture& heard, const std::vector<float>& sound, float loud);
+std::string Describe(const Steadiness& steadiness);
+
 }  // namespace soundtest

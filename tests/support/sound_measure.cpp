@@ -1,6 +1,9 @@
 // The measurements of a captured mix, for the audio tests of every machine: plain arithmetic
 // over the samples, so that the Windows build links it without libsndfile.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <cstddef>
 #include <vector>
 
@@ -53,6 +56,88 @@ double MeasureRms(const Capture& capture, const Run& run, int channel) {
     sum += v * v;
   }
   return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0.0;
+}
+
+namespace {
+
+// The normalised correlation of the capture's left side at frame at with the pattern.
+double Match(const Capture& heard, std::size_t at, const std::vector<float>& pattern) {
+  double cross = 0.0;
+  double energy = 0.0;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const double v = heard.Samples[2 * (at + i)];
+    cross += v * pattern[i];
+    energy += v * v;
+  }
+  return energy > 0.0 ? cross / std::sqrt(energy) : 0.0;
+}
+
+// The frame in [from, to) where the capture best matches the pattern.
+std::size_t BestMatch(const Capture& heard, std::size_t from, std::size_t to,
+                      const std::vector<float>& pattern) {
+  std::size_t best = from;
+  double score = -1e30;
+  to = std::min(to, heard.Frames() - pattern.size());
+  for (std::size_t at = from; at < to; ++at) {
+    const double m = Match(heard, at, pattern);
+    if (m > score) {
+      score = m;
+      best = at;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+Steadiness MeasureSteadiness(const Capture& heard, const std::vector<float>& sound, float loud) {
+  Steadiness result;
+  if (heard.Frames() == 0 || heard.Rate <= 0) return result;
+  const double frameMs = 1000.0 / heard.Rate;
+  const auto audible = [&heard, loud](std::size_t i) {
+    return std::fabs(heard.Samples[2 * i]) > loud || std::fabs(heard.Samples[2 * i + 1]) > loud;
+  };
+  std::size_t first = 0;
+  std::size_t last = heard.Frames();
+  while (first < heard.Frames() && !audible(first)) ++first;
+  while (last > first && !audible(last - 1)) --last;
+  const auto gapFrames = static_cast<std::size_t>(heard.Rate / 200);  // 5 ms
+  std::size_t run = 0;
+  for (std::size_t i = first; i <= last; ++i) {
+    if (i < last && heard.Samples[2 * i] == 0.0f && heard.Samples[2 * i + 1] == 0.0f) {
+      ++run;
+      continue;
+    }
+    if (run > gapFrames) {
+      ++result.Gaps;
+      result.GapMs += static_cast<double>(run) * frameMs;
+      result.LongestGapMs = std::max(result.LongestGapMs, static_cast<double>(run) * frameMs);
+    }
+    run = 0;
+  }
+  // The loop starts where a tenth of a second from the sound's first second is found, once
+  // near the start of what is heard and once about a loop later.
+  const auto offset = static_cast<std::size_t>(heard.Rate);
+  const auto length = static_cast<std::size_t>(heard.Rate / 10);
+  const std::size_t loop = sound.size() / 2;
+  if (loop < offset + length || first + offset + loop + offset + length > heard.Frames()) {
+    return result;
+  }
+  std::vector<float> pattern(length);
+  for (std::size_t i = 0; i < length; ++i) pattern[i] = sound[2 * (offset + i)];
+  const std::size_t once = BestMatch(heard, first + offset / 2, first + 2 * offset, pattern);
+  const std::size_t again = BestMatch(heard, once + loop - offset / 2, once + loop + offset, pattern);
+  result.Found = true;
+  result.PeriodErrorMs = (static_cast<double>(again - once) - static_cast<double>(loop)) * frameMs;
+  return result;
+}
+
+std::string Describe(const Steadiness& s) {
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "%d gaps over 5 ms, %.1f ms in all, the longest %.1f ms; the loop's period %+.1f ms%s",
+                s.Gaps, s.GapMs, s.LongestGapMs, s.PeriodErrorMs, s.Found ? "" : " (not found)");
+  return text;
 }
 
 }  // namespace soundtest

@@ -300,4 +300,29 @@ TEST_P(WineContractHeard, AsItShould) {
 INSTANTIATE_TEST_SUITE_P(Contract, WineContractHeard, ::testing::ValuesIn(contract::HeardCases()),
                          [](const auto& param) { return std::string(param.param.Name); });
 
+// The game's theme heard over a whole loop, through the library and through a plain XAudio2
+// player beside it, on the same sink; the figures are printed for both.
+soundtest::Steadiness HearTheme(const std::string& playerCase) {
+  const std::string theme = Folder + "/theme.mp3";
+  std::filesystem::copy(std::string(std::getenv("VEXMOOR_WINDOWS_BIN")) + "/theme.mp3", theme,
+                        std::filesystem::copy_options::overwrite_existing);
+  const soundtest::Steadiness s =
+      soundtest::MeasureSteadiness(Hear(playerCase), soundtest::ReadSound(theme), Loud);
+  std::printf("%s: %s\n", playerCase.c_str(), soundtest::Describe(s).c_str());
+  return s;
+}
+
+// Wine's own output stops for some 30 to 60 ms every 30 s or so on a busy machine: a plain
+// XAudio2 player with the whole theme in one buffer, and no library, falls silent there too.
+// What is the library's own is that every delay of the music is such a silence, and none a
+// sound skipped or played twice: the loop is as long as the file plus the silences in it.
+TEST(WineSound, OverAWholeLoopTheThemeIsDelayedOnlyByWinesOwnSilences) {
+  for (const char* player : {"theme-loop", "plain-theme"}) {
+    const soundtest::Steadiness s = HearTheme(player);
+    EXPECT_TRUE(s.Found) << player;
+    EXPECT_NEAR(s.PeriodErrorMs, s.GapMs, 20.0) << player << ": " << soundtest::Describe(s);
+    EXPECT_LT(s.LongestGapMs, 100.0) << player << ": " << soundtest::Describe(s);
+  }
+}
+
 }  // namespace
