@@ -239,7 +239,6 @@ void PlayVoice(int voice) {
   VoiceRecord& v = Voices[voice];
   Advance(v);
   if (v.Now == State::Playing) return;
-  if (v.Now == State::Stopped) v.Position = 0.0;
   v.Now = State::Playing;
   v.Since = Clock::now();
   Advance(v);

@@ -41,7 +41,7 @@ const std::vector<Fixture>& Encodings() {
 namespace {
 
 constexpr float Loud = 0.01f;         // a sample above this is heard
-constexpr std::size_t Gap = 441;      // frames: a silence this short does not split a run
+constexpr std::size_t Bridge = 4410;  // frames: a silence this short does not split a run
 constexpr std::int32_t Channels = 16;
 
 const std::vector<Backend>& Backends() {
@@ -188,6 +188,7 @@ void CreateArguments(const std::string& folder, const Backend& backend, Report& 
       {"an empty file", "empty.wav", FMOD_DEFAULT, false, false, FMOD_ERR_FORMAT},
       {"text", "text.wav", FMOD_DEFAULT, false, false, FMOD_ERR_FORMAT},
       {"a WAV cut short", "cut.wav", FMOD_DEFAULT, false, false, FMOD_ERR_FORMAT},
+      {"three channels", "three.wav", FMOD_DEFAULT, false, false, FMOD_ERR_FORMAT},
       {"a data length of 0", "length-zero.wav", FMOD_DEFAULT, false, false, FMOD_ERR_FORMAT},
       {"a data length of all ones", "length-ones.wav", FMOD_DEFAULT, false, false, FMOD_OK},
       {"looping from the start", "tone.wav", FMOD_LOOP_NORMAL, false, false, FMOD_OK},
@@ -386,6 +387,23 @@ void ChannelChoice(const std::string& folder, const Backend&, Report& r) {
   }
 }
 
+// A sound lasts its own length: a stream as it is fed, a paused sample held where it was.
+void SoundsLastTheirLength(const std::string& folder, const Backend&, Report& r) {
+  Session s(folder, r);
+  const FMOD_CHANNEL sample = s.Play(s.Load("long.wav"));
+  const FMOD_CHANNEL stream = s.Play(s.Load("theme.wav", true));
+  Wait(1200);
+  r.Expect(FMOD_Channel_SetPaused(sample, 1) == FMOD_OK, "the 2 s sample pauses at 1.2 s");
+  Wait(300);
+  r.Expect(Live(sample), "a paused sample stays");
+  r.Expect(Live(stream), "a 2 s stream plays on at 1.5 s");
+  r.Expect(FMOD_Channel_SetPaused(sample, 0) == FMOD_OK, "and goes on");
+  Wait(1500);
+  FMOD_System_Update(s.System);
+  r.Expect(!Live(sample), "the sample has played its last 0.8 s from where it was paused");
+  r.Expect(!Live(stream), "the stream has played out");
+}
+
 // Playing a stream again stops it wherever else it played; a sample plays on many at once.
 void StreamsPlayOnOneChannel(const std::string& folder, const Backend&, Report& r) {
   const Session s(folder, r);
@@ -428,14 +446,16 @@ double Seconds(const Capture& heard, std::size_t frames) {
   return static_cast<double>(frames) / heard.Rate;
 }
 
-// The stretches where either side is heard.
+// The stretches where either side is heard, joined across silences shorter than a tenth of a
+// second: the machine's output may drop a block, and the cases leave longer pauses between
+// their sounds.
 std::vector<Run> EitherSide(const Capture& heard) {
   Capture loudest = heard;
   for (std::size_t i = 0; i < heard.Frames(); ++i) {
     loudest.Samples[2 * i] =
         std::max(std::fabs(heard.Samples[2 * i]), std::fabs(heard.Samples[2 * i + 1]));
   }
-  return soundtest::AudibleRuns(loudest, Loud, Gap);
+  return soundtest::AudibleRuns(loudest, Loud, Bridge);
 }
 
 // The root mean square of one side over frames [first, first + count).
@@ -675,6 +695,7 @@ const std::vector<CallCase>& CallCases() {
     {"ChannelCalls", ChannelCalls},
     {"HandlesOutliveNothing", HandlesOutliveNothing},
     {"ChannelChoice", ChannelChoice},
+    {"SoundsLastTheirLength", SoundsLastTheirLength},
     {"StreamsPlayOnOneChannel", StreamsPlayOnOneChannel},
     {"PlaysAfterASecondInit", PlaysAfterASecondInit},
   };

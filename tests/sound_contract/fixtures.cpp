@@ -77,6 +77,7 @@ bool WriteFixtures(const std::string& folder) {
   // 0.25 s of 1 kHz is 250 whole cycles, so that it loops without a seam.
   ok = Write(path("loop.wav"), Sine(1000.0f, 0.25, 44100, 1, 0.5f), 44100, 1) && ok;
   ok = Write(path("marker.wav"), Sine(500.0f, 0.1, 44100, 1, 0.5f), 44100, 1) && ok;
+  ok = Write(path("three.wav"), Sine(1000.0f, 0.1, 44100, 3, 0.5f), 44100, 3) && ok;
   ok = Write(path("pan.wav"), Sine(1000.0f, 0.3, 44100, 1, 0.5f), 44100, 1) && ok;
   std::vector<float> rising = Sine(500.0f, 0.3, 44100, 1, 0.5f);
   const std::vector<float> high = Sine(1500.0f, 0.7, 44100, 1, 0.5f);

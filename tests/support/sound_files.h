@@ -65,7 +65,7 @@ std::vector<float> ReadSound(const std::string& path);
 // loop's period beside the sound's length, which every silence that delays it lengthens.
 struct Steadiness {
   int Gaps = 0;              // runs of exact silence longer than 5 ms
-  double GapMs = 0.0;        // all of them together
+  double GapMs = 0.0;        // all runs longer than 1 ms together
   double LongestGapMs = 0.0;
   double PeriodErrorMs = 0.0;
   bool Found = false;        // the loop's start was found twice

@@ -101,18 +101,17 @@ Steadiness MeasureSteadiness(const Capture& heard, const std::vector<float>& sou
   std::size_t last = heard.Frames();
   while (first < heard.Frames() && !audible(first)) ++first;
   while (last > first && !audible(last - 1)) --last;
-  const auto gapFrames = static_cast<std::size_t>(heard.Rate / 200);  // 5 ms
+  const auto gapFrames = static_cast<std::size_t>(heard.Rate / 200);    // 5 ms
+  const auto anyGapFrames = static_cast<std::size_t>(heard.Rate / 1000);  // 1 ms
   std::size_t run = 0;
   for (std::size_t i = first; i <= last; ++i) {
     if (i < last && heard.Samples[2 * i] == 0.0f && heard.Samples[2 * i + 1] == 0.0f) {
       ++run;
       continue;
     }
-    if (run > gapFrames) {
-      ++result.Gaps;
-      result.GapMs += static_cast<double>(run) * frameMs;
-      result.LongestGapMs = std::max(result.LongestGapMs, static_cast<double>(run) * frameMs);
-    }
+    if (run > anyGapFrames) result.GapMs += static_cast<double>(run) * frameMs;
+    if (run > gapFrames) ++result.Gaps;
+    result.LongestGapMs = std::max(result.LongestGapMs, static_cast<double>(run) * frameMs);
     run = 0;
   }
   // The loop starts where a tenth of a second from the sound's first second is found, once
