@@ -14,7 +14,7 @@
 // decode more (on Linux: FLAC, Ogg Vorbis and whatever else libsndfile reads). A WAV whose data
 // chunk claims more bytes than the file holds has been cut short and is refused as broken; a
 // data length of 0xFFFFFFFF (left by recorders that could not go back) means "to the end of the
-// file", and one of 0 an empty sound, refused as such. Anything but a regular file (a FIFO, a
+// file", and one of 0 an empty sound, refused as broken. Anything but a regular file (a FIFO, a
 // device, a folder) is refused as broken, at once: nothing waits for a writer. Windows cannot
 // open a folder as a file at all, so there a folder is FMOD_ERR_FILE_NOTFOUND.
 #pragma once

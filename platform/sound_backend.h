@@ -46,7 +46,7 @@ struct DecoderInfo {
 // Called by CreateSound and CreateStream, without the lock. Opens a sound file without ever
 // waiting on it (a FIFO or a device in place of the file must not hold it up). Returns
 // FMOD_ERR_FILE_NOTFOUND when it cannot be opened, FMOD_ERR_FORMAT for anything but a regular
-// file, for a WAV that core::WavCutShort finds cut short, and for a file that is not a whole
+// file, for a WAV that core::WavDataBroken finds cut short or empty, and for a file that is not a whole
 // mono or stereo sound this backend decodes; FMOD_OK with *decoder and *info written otherwise.
 // A stream's decoder lives on while the sound does, and its later calls run under the lock.
 FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info);
@@ -119,11 +119,12 @@ void FeedStreams();
 
 // Reads `bytes` bytes of an open file from `offset` into `into`; the bytes read, 0 at its end.
 using ReadAt = std::int64_t (*)(void* file, std::int64_t offset, void* into, std::int64_t bytes);
-// Called by a backend's OpenDecoder on a RIFF WAVE file of fileSize bytes: true when its data
-// chunk claims more bytes than the file holds, so that the file has been cut short. A length of
-// 0xFFFFFFFF is what recorders leave when they could not go back to fill it in: "to the end";
-// one of 0 is cut short of nothing, and the decoder finds it empty.
-bool WavCutShort(ReadAt read, void* file, std::int64_t fileSize);
+// Called by a backend's OpenDecoder on any file of fileSize bytes: true for a RIFF WAVE file
+// whose data chunk claims more bytes than the file holds, so that it has been cut short, or
+// claims none at all, an empty sound that some decoders would read to the end regardless. A
+// length of 0xFFFFFFFF is what recorders leave when they could not go back to fill it in: "to
+// the end". Any other file is for the decoder to judge.
+bool WavDataBroken(ReadAt read, void* file, std::int64_t fileSize);
 
 // Called by the backends that read WAV themselves: turns samples integer PCM of 8 (unsigned),
 // 16, 24 or 32 bits, or 32-bit float (-1 to 1), little-endian, into 16-bit ones. False for any

@@ -339,7 +339,7 @@ void FeedStreams() {
   }
 }
 
-bool WavCutShort(ReadAt read, void* file, std::int64_t fileSize) {
+bool WavDataBroken(ReadAt read, void* file, std::int64_t fileSize) {
   unsigned char header[8];
   if (read(file, 0, header, 4) != 4 || std::memcmp(header, "RIFF", 4) != 0 ||
       read(file, 8, header, 4) != 4 || std::memcmp(header, "WAVE", 4) != 0) {
@@ -351,7 +351,7 @@ bool WavCutShort(ReadAt read, void* file, std::int64_t fileSize) {
                                  static_cast<std::uint32_t>(header[7]) << 24;
     at += 8;
     if (std::memcmp(header, "data", 4) == 0) {
-      return length != 0 && length != 0xFFFFFFFFu && at + length > fileSize;
+      return length == 0 || (length != 0xFFFFFFFFu && at + length > fileSize);
     }
     at += static_cast<std::int64_t>(length) + (length & 1);
   }

@@ -164,7 +164,7 @@ FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) 
   Decoder d;
   int fd = descriptor;
   const bool ok = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-                  !core::WavCutShort(ReadAt, &fd, status.st_size) &&
+                  !core::WavDataBroken(ReadAt, &fd, status.st_size) &&
                   ReadLayout(descriptor, status.st_size, d);
   if (!ok) {
     close(descriptor);

@@ -71,7 +71,7 @@ FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) 
   }
   const int major = sf.format & SF_FORMAT_TYPEMASK;
   // libsndfile would quietly play the part of a cut WAV that is there.
-  if (file != nullptr && core::WavCutShort(ReadAt, &descriptor, status.st_size)) {
+  if (file != nullptr && core::WavDataBroken(ReadAt, &descriptor, status.st_size)) {
     sf_close(file);
     file = nullptr;
   }

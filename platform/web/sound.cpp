@@ -86,13 +86,14 @@ std::int64_t ReadAt(void* file, std::int64_t offset, void* into, std::int64_t by
   return got < 0 ? 0 : got;
 }
 
-// The browser would quietly play the part of a cut WAV that is there.
-bool CutShort(const char* path, std::int64_t size) {
+// The browser would quietly play the part of a cut WAV that is there, or an empty one's whole
+// file.
+bool Broken(const char* path, std::int64_t size) {
   int descriptor = open(path, O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return false;
-  const bool cut = core::WavCutShort(ReadAt, &descriptor, size);
+  const bool broken = core::WavDataBroken(ReadAt, &descriptor, size);
   close(descriptor);
-  return cut;
+  return broken;
 }
 
 EM_JS(void, ScheduleAhead, (double seconds), { AL.QUEUE_LOOKAHEAD = seconds; });
@@ -102,7 +103,7 @@ EM_JS(void, ScheduleAhead, (double seconds), { AL.QUEUE_LOOKAHEAD = seconds; });
 FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) {
   struct stat file {};
   if (stat(path, &file) != 0) return errno == ENOENT ? FMOD_ERR_FILE_NOTFOUND : FMOD_ERR_FORMAT;
-  if (!S_ISREG(file.st_mode) || CutShort(path, file.st_size)) return FMOD_ERR_FORMAT;
+  if (!S_ISREG(file.st_mode) || Broken(path, file.st_size)) return FMOD_ERR_FORMAT;
   std::int16_t* pcm = nullptr;
   int channels = 0;
   int rate = 0;

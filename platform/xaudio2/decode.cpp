@@ -124,7 +124,7 @@ FMOD_RESULT OpenWav(std::int64_t fileSize, Decoder& d) {
     return FMOD_ERR_FORMAT;
   }
   std::int64_t length = chunk.cksize;
-  // All ones means "to the end"; a file cut short was refused before.
+  // All ones means "to the end"; a file cut short or empty was refused before.
   if (length == 0xFFFFFFFFll) length = fileSize - chunk.dwDataOffset;
   d.Rate = static_cast<int>(f.nSamplesPerSec);
   d.Channels = f.nChannels;
@@ -378,7 +378,7 @@ FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) 
     const DWORD got = ReadBytes(file, head, sizeof head);
     if (got == sizeof head && std::memcmp(head, "RIFF", 4) == 0 &&
         std::memcmp(head + 8, "WAVE", 4) == 0) {
-      result = core::WavCutShort(ReadAt, file, size.QuadPart) ? FMOD_ERR_FORMAT
+      result = core::WavDataBroken(ReadAt, file, size.QuadPart) ? FMOD_ERR_FORMAT
                                                                : OpenWav(size.QuadPart, *d);
     } else if (got >= 4) {
       result = OpenMp3(*d);

@@ -31,7 +31,7 @@ std::int64_t ReadFrom(void* file, std::int64_t offset, void* into, std::int64_t 
   return got;
 }
 
-TEST(WavCutShort, OnlyADataChunkThatClaimsMoreThanTheFileHoldsIsCutShort) {
+TEST(WavDataBroken, ADataChunkThatClaimsMoreThanTheFileHoldsOrNothingIsBroken) {
   struct Case {
     const char* What;
     const char* Riff;
@@ -39,14 +39,14 @@ TEST(WavCutShort, OnlyADataChunkThatClaimsMoreThanTheFileHoldsIsCutShort) {
     std::uint32_t OddChunk;   // bytes of a chunk before the data, 0 for none
     std::uint32_t Claimed;    // the data chunk's length
     std::size_t Held;         // the data bytes in the file
-    bool CutShort;
+    bool Broken;
   };
   const std::vector<Case> cases = {
       {"whole", "RIFF", "WAVE", 0, 100, 100, false},
       {"one byte short", "RIFF", "WAVE", 0, 100, 99, true},
       {"with room to spare", "RIFF", "WAVE", 0, 100, 140, false},
       {"all ones: to the end", "RIFF", "WAVE", 0, 0xFFFFFFFFu, 10, false},
-      {"zero", "RIFF", "WAVE", 0, 0, 10, false},
+      {"zero: empty", "RIFF", "WAVE", 0, 0, 10, true},
       {"after an odd chunk and its pad byte", "RIFF", "WAVE", 7, 100, 100, false},
       {"after an odd chunk, short", "RIFF", "WAVE", 7, 100, 99, true},
       {"no RIFF", "RIFX", "WAVE", 0, 100, 10, false},
@@ -59,8 +59,8 @@ TEST(WavCutShort, OnlyADataChunkThatClaimsMoreThanTheFileHoldsIsCutShort) {
     PutChunk(file, "fmt ", 16, 16);
     if (c.OddChunk != 0) PutChunk(file, "LIST", c.OddChunk, c.OddChunk + 1);
     PutChunk(file, "data", c.Claimed, c.Held);
-    EXPECT_EQ(snd::core::WavCutShort(ReadFrom, &file, static_cast<std::int64_t>(file.size())),
-              c.CutShort)
+    EXPECT_EQ(snd::core::WavDataBroken(ReadFrom, &file, static_cast<std::int64_t>(file.size())),
+              c.Broken)
         << c.What;
   }
 }

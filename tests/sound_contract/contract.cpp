@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/sound.h"
 
 namespace contract {
@@ -46,16 +50,18 @@ constexpr std::int32_t Channels = 16;
 
 const std::vector<Backend>& Backends() {
   static const std::vector<Backend> table = {
-    {"openal", true, true, {}},
-    {"xaudio2", true, false, {}},
+    {"openal", true, true, 0, {}},
+    {"xaudio2", true, false, 0, {}},
     {"web",
      true,
      true,
+     44100,
      {{Encoding::WavImaAdpcm, "the browsers' decoders read no ADPCM"},
       {Encoding::WavMsAdpcm, "the browsers' decoders read no ADPCM"}}},
     {"null",
      false,
      true,
+     0,
      {{Encoding::WavImaAdpcm, "the null backend reads PCM and float WAV only"},
       {Encoding::WavMsAdpcm, "the null backend reads PCM and float WAV only"},
       {Encoding::Mp3, "the null backend reads PCM and float WAV only"}}},
@@ -63,8 +69,13 @@ const std::vector<Backend>& Backends() {
   return table;
 }
 
+// The page has one thread: a wait there hands it back to the browser, whose timer feeds streams.
 void Wait(int milliseconds) {
+#ifdef __EMSCRIPTEN__
+  emscripten_sleep(static_cast<unsigned>(milliseconds));
+#else
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+#endif
 }
 
 std::string Text(FMOD_RESULT result) { return std::to_string(static_cast<int>(result)); }
@@ -279,11 +290,12 @@ void SetModeAndPlayArguments(const std::string& folder, const Backend&, Report& 
   }
 }
 
-void ChannelCalls(const std::string& folder, const Backend&, Report& r) {
+void ChannelCalls(const std::string& folder, const Backend& backend, Report& r) {
   const Session s(folder, r);
   const FMOD_CHANNEL channel = s.Play(s.Load("tone.wav", false, true));
+  const float own = backend.DecodeRate != 0 ? static_cast<float>(backend.DecodeRate) : 22050.0f;
   float frequency = 0.0f;
-  r.Expect(FMOD_Channel_GetFrequency(channel, &frequency) == FMOD_OK && frequency == 22050.0f,
+  r.Expect(FMOD_Channel_GetFrequency(channel, &frequency) == FMOD_OK && frequency == own,
            "a channel starts at its sound's own rate, not " + std::to_string(frequency));
   r.Expect(FMOD_Channel_GetFrequency(channel, nullptr) == FMOD_ERR_INVALID_PARAM,
            "GetFrequency(null)");
@@ -302,8 +314,8 @@ void ChannelCalls(const std::string& folder, const Backend&, Report& r) {
     float Get;  // Hz
   };
   // Clamped to 1/256 to 10 times the sound's own rate, and kept as set inside.
-  for (const Case& c : {Case{11025.0f, 11025.0f}, Case{1.0e9f, 220500.0f},
-                        Case{1.0f, 22050.0f / 256.0f}, Case{44100.0f, 44100.0f}}) {
+  for (const Case& c : {Case{11025.0f, 11025.0f}, Case{1.0e9f, own * 10.0f},
+                        Case{1.0f, own / 256.0f}, Case{44100.0f, 44100.0f}}) {
     r.Expect(FMOD_Channel_SetFrequency(channel, c.Set) == FMOD_OK &&
                  FMOD_Channel_GetFrequency(channel, &frequency) == FMOD_OK && frequency == c.Get,
              "frequency " + std::to_string(c.Set) + " reads back " + std::to_string(frequency));
@@ -561,8 +573,11 @@ void JudgeAfterSecondInit(const Capture& heard, const Backend&, Report& r) {
   const Run& last = runs.back();
   r.Expect(Seconds(heard, last.Count) > 0.8, "the stream after the second Init plays on, for " +
                                                  std::to_string(Seconds(heard, last.Count)) + " s");
-  r.Expect(std::fabs(Frequency(heard, last.First, last.Count, 0) - 1000.0) < 10.0,
-           "at 1 kHz");
+  // Its last half second: what came before the Close may be joined to its start.
+  const std::size_t tail = Frames(heard, 0.5);
+  if (last.Count <= tail) return;
+  const double hz = Frequency(heard, last.First + last.Count - tail, tail, 0);
+  r.Expect(std::fabs(hz - 1000.0) < 10.0, "at 1 kHz, not " + std::to_string(hz));
 }
 
 // A mono effect panned to -1 is heard on the left only, to 1 on the right only, and at 0 alike
@@ -679,8 +694,7 @@ void DecodeEncoding(const std::string& folder, const Backend& backend, const Fix
     r.Expect(FMOD_System_PlaySound(s.System, FMOD_CHANNEL_FREE, sound, 1, &channel) == FMOD_OK &&
                  FMOD_Channel_GetFrequency(channel, &frequency) == FMOD_OK,
              what + " plays");
-    // The browser resamples every file to 44.1 kHz as it decodes it.
-    const float rate = std::string(backend.Name) == "web" ? 44100.0f : static_cast<float>(f.Rate);
+    const float rate = static_cast<float>(backend.DecodeRate != 0 ? backend.DecodeRate : f.Rate);
     r.Expect(frequency == rate, what + " plays at " + std::to_string(frequency) + " Hz");
     FMOD_Sound_Release(sound);
   }

@@ -39,6 +39,7 @@ struct Backend {
   const char* Name;
   bool Heard;        // whether its mix can be captured
   bool OpensFolders;  // whether its machine opens a folder as a file, to find it is none
+  int DecodeRate;     // Hz every sound is decoded at, 0 where each keeps its own
   std::vector<Skip> Skips;
 };
 // "openal", "null", "xaudio2" or "web"; null for any other name.
