@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <thread>
 
 #ifdef __EMSCRIPTEN__
@@ -611,6 +612,28 @@ void JudgePans(const Capture& heard, const Backend&, Report& r) {
   }
 }
 
+// However many plays were stopped before they ended, the next one is heard: a mixer that keeps
+// what it stopped would run out of voices.
+void PlayAfterManyStops(const std::string& folder, const Backend&) {
+  Player p(folder);
+  const FMOD_SOUND hum = p.S.Load("long.wav");
+  for (int i = 0; i < 100; ++i) {
+    const FMOD_CHANNEL channel = p.S.Play(hum, FMOD_CHANNEL_FREE, FMOD_CHANNEL{}, 1);
+    FMOD_Channel_SetFrequency(channel, 0.0f);
+  }
+  Wait(100);
+  p.S.Play(p.S.Load("pan.wav"));
+  Wait(500);
+}
+
+void JudgeAfterManyStops(const Capture& heard, const Backend&, Report& r) {
+  const auto runs = EitherSide(heard);
+  if (!r.Expect(runs.size() == 1, std::to_string(runs.size()) + " stretches, not 1")) return;
+  r.Expect(std::fabs(Seconds(heard, runs[0].Count) - 0.3) < 0.015, "the last play lasts 0.3 s");
+  r.Expect(std::fabs(Frequency(heard, runs[0].First, runs[0].Count, 0) - 1000.0) < 10.0,
+           "the last play is the 1 kHz tone");
+}
+
 // Every encoding heard: each fixture as a sample, 0.3 s of 1 kHz, 0.45 s apart.
 void PlayEncodings(const std::string& folder, const Backend& backend) {
   Player p(folder);
@@ -722,9 +745,38 @@ const std::vector<HeardCase>& HeardCases() {
     {"StreamPlayedAgainStartsOverOnTheNewChannelOnly", PlayStreamAgain, JudgeStreamAgain},
     {"StreamsPlayAfterCloseAndASecondInit", PlayAfterSecondInit, JudgeAfterSecondInit},
     {"MonoPanGoesToOneSide", PlayPans, JudgePans},
+    {"APlayAfterManyStopsIsHeard", PlayAfterManyStops, JudgeAfterManyStops},
     {"EveryEncodingIsHeard", PlayEncodings, JudgeEncodings},
   };
   return table;
+}
+
+int RunCallCases(const std::string& folder, const Backend& backend) {
+  int failures = 0;
+  const auto print = [&failures](const std::string& name, const Report& r, const char* skip) {
+    for (const std::string& failure : r.Failures) {
+      std::printf("FAILED %s: %s\n", name.c_str(), failure.c_str());
+      ++failures;
+    }
+    if (!r.Failures.empty()) return;
+    if (skip != nullptr) {
+      std::printf("skipped %s: %s\n", name.c_str(), skip);
+    } else {
+      std::printf("ok %s\n", name.c_str());
+    }
+  };
+  for (const CallCase& c : CallCases()) {
+    Report r;
+    c.Run(folder, backend, r);
+    print(c.Name, r, nullptr);
+  }
+  for (const Fixture& f : Encodings()) {
+    Report r;
+    DecodeEncoding(folder, backend, f, r);
+    print(f.Name, r, SkipReason(backend, f.Encoding));
+  }
+  std::fflush(stdout);
+  return failures;
 }
 
 void PrintTo(const CallCase& c, std::ostream* out) { *out << c.Name; }

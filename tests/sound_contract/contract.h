@@ -68,6 +68,11 @@ struct HeardCase {
 const std::vector<HeardCase>& HeardCases();
 const HeardCase* FindHeardCase(const std::string& name);
 
+// Runs every call case and every encoding's case, printing a line for each on standard output:
+// "ok NAME", "skipped NAME: REASON" for an encoding the backend refuses as it must, or "FAILED
+// NAME: WHAT" for each failure. Returns the number of failures. For runs outside GoogleTest.
+int RunCallCases(const std::string& folder, const Backend& backend);
+
 // Each case prints as its name, in a test's output.
 void PrintTo(const CallCase& c, std::ostream* out);
 void PrintTo(const Fixture& f, std::ostream* out);

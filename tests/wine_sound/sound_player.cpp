@@ -224,24 +224,6 @@ void NoDevice() {
   Check(mAudio::Sounds[1] == FMOD_SOUND{}, "the sound bank stays empty");
 }
 
-// The conformance suite's cases of calls and of encodings, each reported by name.
-void ContractCalls(const contract::Backend& backend) {
-  const auto report = [](const std::string& name, const contract::Report& r) {
-    for (const std::string& failure : r.Failures) Check(false, (name + ": " + failure).c_str());
-    if (r.Failures.empty()) Check(true, name.c_str());
-  };
-  for (const contract::CallCase& c : contract::CallCases()) {
-    contract::Report r;
-    c.Run(Folder, backend, r);
-    report(c.Name, r);
-  }
-  for (const contract::Fixture& f : contract::Encodings()) {
-    contract::Report r;
-    contract::DecodeEncoding(Folder, backend, f, r);
-    report(f.Name, r);
-  }
-}
-
 constexpr int kThemeMilliseconds = 60000;  // past one whole loop of the 54.9 s theme
 
 void ThemeLoop() {
@@ -387,7 +369,7 @@ int main(int argc, char** argv) {
     PlainTheme();
 #endif
   } else if (name == "contract-calls") {
-    ContractCalls(*contract::FindBackend(Backend));
+    Failures += contract::RunCallCases(Folder, *contract::FindBackend(Backend));
   } else if (name.rfind("contract:", 0) == 0 && contract::FindHeardCase(name.substr(9))) {
     contract::FindHeardCase(name.substr(9))->Play(Folder, *contract::FindBackend(Backend));
   } else {
