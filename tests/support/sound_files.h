@@ -66,6 +66,7 @@ std::vector<float> ReadSound(const std::string& path);
 struct Steadiness {
   int Gaps = 0;              // runs of exact silence longer than 5 ms
   double GapMs = 0.0;        // all runs longer than 1 ms together
+  double GapMsInLoop = 0.0;  // of those, the ones within the loop that was timed
   double LongestGapMs = 0.0;
   double PeriodErrorMs = 0.0;
   bool Found = false;        // the loop's start was found twice

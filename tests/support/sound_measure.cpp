@@ -88,19 +88,9 @@ std::size_t BestMatch(const Capture& heard, std::size_t from, std::size_t to,
   return best;
 }
 
-}  // namespace
-
-Steadiness MeasureSteadiness(const Capture& heard, const std::vector<float>& sound, float loud) {
-  Steadiness result;
-  if (heard.Frames() == 0 || heard.Rate <= 0) return result;
+// Adds the runs of exact silence in frames [first, last) to the figures.
+void CountGaps(const Capture& heard, std::size_t first, std::size_t last, Steadiness& result) {
   const double frameMs = 1000.0 / heard.Rate;
-  const auto audible = [&heard, loud](std::size_t i) {
-    return std::fabs(heard.Samples[2 * i]) > loud || std::fabs(heard.Samples[2 * i + 1]) > loud;
-  };
-  std::size_t first = 0;
-  std::size_t last = heard.Frames();
-  while (first < heard.Frames() && !audible(first)) ++first;
-  while (last > first && !audible(last - 1)) --last;
   const auto gapFrames = static_cast<std::size_t>(heard.Rate / 200);    // 5 ms
   const auto anyGapFrames = static_cast<std::size_t>(heard.Rate / 1000);  // 1 ms
   std::size_t run = 0;
@@ -114,6 +104,22 @@ Steadiness MeasureSteadiness(const Capture& heard, const std::vector<float>& sou
     result.LongestGapMs = std::max(result.LongestGapMs, static_cast<double>(run) * frameMs);
     run = 0;
   }
+}
+
+}  // namespace
+
+Steadiness MeasureSteadiness(const Capture& heard, const std::vector<float>& sound, float loud) {
+  Steadiness result;
+  if (heard.Frames() == 0 || heard.Rate <= 0) return result;
+  const double frameMs = 1000.0 / heard.Rate;
+  const auto audible = [&heard, loud](std::size_t i) {
+    return std::fabs(heard.Samples[2 * i]) > loud || std::fabs(heard.Samples[2 * i + 1]) > loud;
+  };
+  std::size_t first = 0;
+  std::size_t last = heard.Frames();
+  while (first < heard.Frames() && !audible(first)) ++first;
+  while (last > first && !audible(last - 1)) --last;
+  CountGaps(heard, first, last, result);
   // The loop starts where a tenth of a second from the sound's first second is found, once
   // near the start of what is heard and once about a loop later.
   const auto offset = static_cast<std::size_t>(heard.Rate);
@@ -127,15 +133,20 @@ Steadiness MeasureSteadiness(const Capture& heard, const std::vector<float>& sou
   const std::size_t once = BestMatch(heard, first + offset / 2, first + 2 * offset, pattern);
   const std::size_t again = BestMatch(heard, once + loop - offset / 2, once + loop + offset, pattern);
   result.Found = true;
+  Steadiness inLoop;
+  CountGaps(heard, once, again, inLoop);
+  result.GapMsInLoop = inLoop.GapMs;
   result.PeriodErrorMs = (static_cast<double>(again - once) - static_cast<double>(loop)) * frameMs;
   return result;
 }
 
 std::string Describe(const Steadiness& s) {
-  char text[160];
+  char text[200];
   std::snprintf(text, sizeof text,
-                "%d gaps over 5 ms, %.1f ms in all, the longest %.1f ms; the loop's period %+.1f ms%s",
-                s.Gaps, s.GapMs, s.LongestGapMs, s.PeriodErrorMs, s.Found ? "" : " (not found)");
+                "%d gaps over 5 ms, %.1f ms in all (%.1f ms in the loop timed), the longest %.1f ms; "
+                "the loop's period %+.1f ms%s",
+                s.Gaps, s.GapMs, s.GapMsInLoop, s.LongestGapMs, s.PeriodErrorMs,
+                s.Found ? "" : " (not found)");
   return text;
 }
 

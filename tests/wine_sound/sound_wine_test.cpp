@@ -321,7 +321,8 @@ TEST(WineSound, OverAWholeLoopTheThemeIsDelayedOnlyByWinesOwnSilences) {
   const soundtest::Steadiness s = HearTheme("theme-loop");
   HearTheme("plain-theme");
   ASSERT_TRUE(s.Found) << soundtest::Describe(s);
-  EXPECT_NEAR(s.PeriodErrorMs, s.GapMs, 20.0 + 0.1 * s.GapMs) << soundtest::Describe(s);
+  EXPECT_NEAR(s.PeriodErrorMs, s.GapMsInLoop, 20.0 + 0.1 * s.GapMsInLoop)
+      << soundtest::Describe(s);
 }
 
 }  // namespace
