@@ -32,6 +32,8 @@ constexpr std::size_t Gap = 441;  // frames: a silence this short does not split
 
 std::string Folder;
 
+std::string ContractFolder() { return Folder + "/contract"; }
+
 class Files : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -41,7 +43,9 @@ class Files : public ::testing::Environment {
                              "VEXMOOR_WINDOWS_BIN"}) {
       ASSERT_NE(std::getenv(name), nullptr) << name;
     }
-    ASSERT_TRUE(contract::WriteFixtures(Folder));
+    // A folder of their own: the other cases write files of the same names.
+    ASSERT_TRUE(std::filesystem::create_directory(ContractFolder()));
+    ASSERT_TRUE(contract::WriteFixtures(ContractFolder()));
   }
   void TearDown() override { std::filesystem::remove_all(Folder); }
 };
@@ -51,12 +55,12 @@ using winesound::Slurp;
 
 // Runs one case of the player under Wine while the sink is recorded; the player's own checks
 // must all hold.
-Capture Hear(const std::string& name) {
+Capture Hear(const std::string& name, const std::string& files = Folder) {
   const std::string capture = Folder + "/" + name + ".capture.wav";
   winesound::SinkRecording recording(capture);
   const std::string log = Folder + "/" + name + ".log";
   const int status = winesound::Wait(winesound::SpawnUnderWine(
-      {std::getenv("VEXMOOR_SOUND_PLAYER"), name, "Z:" + Folder}, log));
+      {std::getenv("VEXMOOR_SOUND_PLAYER"), name, "Z:" + files}, log));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   recording.Stop();
   EXPECT_EQ(status, 0) << Slurp(log);
@@ -90,11 +94,11 @@ struct Verdict {
 // tell that from a fault; a fault is heard every time. A case is heard up to four times, and
 // fails when every hearing finds something wrong.
 template <typename Judge>
-void Judged(const std::string& name, Judge judge) {
+void Judged(const std::string& name, Judge judge, const std::string& files = Folder) {
   std::string problems;
   for (int hearing = 0; hearing < 4; ++hearing) {
     Verdict verdict;
-    judge(Hear(name), verdict);
+    judge(Hear(name, files), verdict);
     problems += "hearing " + std::to_string(hearing + 1) + ": " + verdict.Problems + "\n";
     if (verdict.Problems.empty()) return;
   }
@@ -282,7 +286,7 @@ TEST(WineSound, EffectsSoundPromptlyAndTheThemeCostsLittle) {
 TEST(WineContract, CallsAndEncodingsHold) {
   const std::string log = Folder + "/contract-calls.log";
   const int status = winesound::Wait(winesound::SpawnUnderWine(
-      {std::getenv("VEXMOOR_SOUND_PLAYER"), "contract-calls", "Z:" + Folder}, log));
+      {std::getenv("VEXMOOR_SOUND_PLAYER"), "contract-calls", "Z:" + ContractFolder()}, log));
   EXPECT_EQ(status, 0) << Slurp(log);
 }
 
@@ -295,7 +299,7 @@ TEST_P(WineContractHeard, AsItShould) {
     contract::Report report;
     c.Judge(heard, backend, report);
     for (const std::string& failure : report.Failures) v.Check(false, failure);
-  });
+  }, ContractFolder());
 }
 INSTANTIATE_TEST_SUITE_P(Contract, WineContractHeard, ::testing::ValuesIn(contract::HeardCases()),
                          [](const auto& param) { return std::string(param.param.Name); });
