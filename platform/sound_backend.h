@@ -1,9 +1,24 @@
 // The seam inside the sound library. sound_core.cpp keeps what is the same on every machine:
 // the handles, the sound and channel tables, the argument checks, the choice of channel, the
-// reading of streams and the lock. A backend (openal/, null/, ...) decodes files and mixes
-// voices. Voices are numbered 0 to OpenDevice's count less one, one per channel; sounds 1 to 255,
-// as the core's table numbers them. The core holds its lock around every call below except where
-// it says otherwise, so a backend needs no lock of its own and must never block in one.
+// reading of streams, the rule for a WAV cut short and the lock. A backend (openal/, xaudio2/,
+// web/, null/) decodes files and mixes voices; a new one is written from this header alone.
+//
+// Numbering. Voices are 0 to OpenDevice's count less one, one per channel; sounds 1 to 255, as
+// the core's table numbers them. Every argument below has been checked by the core: a backend
+// never sees a voice or sound out of range, a null pointer or a pitch outside its bounds.
+//
+// The lock. The core holds its lock around every call below except where it says otherwise, so
+// a backend needs no lock of its own, and must never block under it: no waiting for the audio
+// thread, for a file that is not there yet, or for a voice to let go of its buffers. The game
+// thread and the feeder both take that lock; a call that waits stalls the game's frame and
+// every stream at once. Anything slow (opening or decoding a file) happens in the decoder calls
+// made without the lock.
+//
+// Formats. OpenDecoder must read every WAV that sound.h names (8, 16, 24 and 32-bit integer PCM,
+// 32-bit float, IMA and MS ADPCM, mono or stereo) and MP3, and hand out 16-bit samples at the
+// file's own rate. A backend whose machine has no decoder for one of them (the browser has none
+// for ADPCM) refuses it with FMOD_ERR_FORMAT, and its conformance run names the encodings it
+// skips and why.
 #pragma once
 
 #include <cstdint>
@@ -22,57 +37,73 @@ constexpr float MaxPitch = 10.0f;         // backend's mixer must reach
 struct Decoder;  // one open sound file: the backend's own record
 
 struct DecoderInfo {
-  int Rate = 0;              // Hz
+  int Rate = 0;              // Hz, the sound's own (44,100 in the browser, which resamples)
   int Channels = 0;          // 1 to MaxFileChannels
   std::int64_t Frames = 0;   // the length the file's header gives
   bool FramesExact = false;  // false where the header only estimates it (MP3)
 };
 
-// Called by CreateSound and CreateStream: opens a sound file without ever blocking.
+// Called by CreateSound and CreateStream, without the lock. Opens a sound file without ever
+// waiting on it (a FIFO or a device in place of the file must not hold it up). Returns
 // FMOD_ERR_FILE_NOTFOUND when it cannot be opened, FMOD_ERR_FORMAT for anything but a regular
-// file or a file that is not a whole mono or stereo sound. The decoder calls run without the
-// lock while a sound is being created, and with it while a stream plays or is released.
+// file, for a WAV that core::WavDataBroken finds cut short or empty, and for a file that is not a whole
+// mono or stereo sound this backend decodes; FMOD_OK with *decoder and *info written otherwise.
+// A stream's decoder lives on while the sound does, and its later calls run under the lock.
 FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info);
-// Up to frames frames of 16-bit samples, channels interleaved; fewer only at the file's end.
+// Up to frames frames of 16-bit samples, channels interleaved. Fewer only at the file's end,
+// where the core takes it to end whatever the header said; 0 from then on.
 std::int64_t ReadDecoder(Decoder* decoder, std::int16_t* pcm, std::int64_t frames);
-// Back to the first frame, from the file already open (never by its path again); false when
-// that cannot be done.
+// Back to the first frame, from the file already open (never by its path again, which may name
+// something else by now). True when the next read gives the first frame again; false when that
+// cannot be done, and the core then ends the stream.
 bool RewindDecoder(Decoder* decoder);
+// Closes the file and frees the decoder; the pointer is not used again.
 void CloseDecoder(Decoder* decoder);
 
 // Called by System_Init: opens the default output with this many voices (1 to
-// MaxSystemChannels) and starts whatever feeds the streams; FMOD_ERR_OUTPUT_INIT if it cannot.
+// MaxSystemChannels), every voice stopped, and starts whatever feeds the streams (a thread
+// calling core::FeedStreams, or a timer where there are no threads); FMOD_ERR_OUTPUT_INIT, with
+// nothing left open, if it cannot. It may be called again after CloseDevice.
 FMOD_RESULT OpenDevice(int voices);
 // Called by System_Close, without the lock, before anything is freed: stops the stream
-// feeding and waits until it has stopped.
+// feeding and returns once no FeedStreams call is running or can start.
 void StopFeeding();
-// Called by System_Close once every voice has stopped and every sound has been freed.
+// Called by System_Close once every voice has been stopped and every sample freed: lets go of
+// the device and everything it made.
 void CloseDevice();
 
-// Called by CreateSound with a sample's whole decoded sound; FMOD_ERR_MEMORY if the mixer
-// cannot hold it. Called by Sound_Release and System_Close to let it go.
+// Called by CreateSound with a sample's whole decoded sound (1 to MaxSampleFrames frames);
+// FMOD_ERR_MEMORY if the mixer cannot hold it. The pcm is the core's and goes after the call.
+// Called by Sound_Release and System_Close, with no voice playing it any more, to let it go.
 FMOD_RESULT MakeSample(int sound, const std::int16_t* pcm, std::int64_t frames, int channels,
                        int rate);
 void FreeSample(int sound);
 
 // Called by PlaySound: readies a voice, stopped, at full volume, centre pan and pitch 1, to play
-// a sample once or looping, or a stream whose buffers the core then queues.
+// a sample from its first frame once or looping, or a stream whose buffers the core then
+// queues. Whatever the voice played before is let go of first, without waiting.
 void LoadSample(int voice, int sound, bool looping);
 void LoadStream(int voice);
-// Called while a stream plays: how many more buffers the voice takes now (the ones it has
-// played are taken back), one buffer of 1 to StreamBufferFrames frames, and how many are queued.
+// Called while a stream plays. StreamRoom: how many more buffers the voice takes now, 0 to
+// StreamBuffers (the ones it has played out are taken back). QueueStream: one buffer of 1 to
+// StreamBufferFrames frames, copied before it returns, played after the ones before it without a
+// gap; channels and rate are the stream's and never change on a voice. StreamQueued: the
+// buffers queued and not yet played out, the one playing among them.
 int StreamRoom(int voice);
 void QueueStream(int voice, const std::int16_t* pcm, int frames, int channels, int rate);
 int StreamQueued(int voice);
-// Starts or resumes a voice from where it stands (a playing one plays on), pauses it, or stops
-// it and lets go of what it was playing.
+// PlayVoice starts or resumes a voice from where it stands (a playing one plays on, a stream
+// that ran dry goes on with what was queued since). PauseVoice holds it where it is, silent.
+// StopVoice stops it, silent at once, and lets go of what it was playing without waiting.
 void PlayVoice(int voice);
 void PauseVoice(int voice);
 void StopVoice(int voice);
-// True once a voice has stopped by itself: a sample played out, a stream out of buffers.
+// True once a voice plays nothing: stopped, never started, a sample played out, a stream out of
+// buffers. A paused voice has not stopped.
 bool VoiceStopped(int voice);
-// Called by the channel calls, with values already clamped: pan -1 (left) to 1 (right),
-// volume 0 to 1, pitch MinPitch to MaxPitch.
+// Called by the channel calls, with values already clamped: pan -1 (left only) to 1 (right
+// only), applied to mono sounds alone; volume 0 to 1, linear; pitch MinPitch to MaxPitch. They
+// hold for the rest of the voice's play and take effect within a few milliseconds.
 void SetPan(int voice, float pan);
 void SetVolume(int voice, float volume);
 void SetPitch(int voice, float pitch);
@@ -81,10 +112,25 @@ void SetPitch(int voice, float pitch);
 
 namespace core {
 
-// Called by the backend's feeder (a thread of its own, or a timer where there are no threads)
-// every few milliseconds, with no lock held: takes the lock, refills every playing stream,
+// Called by the backend's feeder every few milliseconds (10 ms or less keeps four buffers of
+// 4,096 frames well ahead), with no lock held: takes the lock, refills every playing stream,
 // starts again one that ran dry and frees the channel of one that has played out.
 void FeedStreams();
+
+// Reads `bytes` bytes of an open file from `offset` into `into`; the bytes read, 0 at its end.
+using ReadAt = std::int64_t (*)(void* file, std::int64_t offset, void* into, std::int64_t bytes);
+// Called by a backend's OpenDecoder on any file of fileSize bytes: true for a RIFF WAVE file
+// whose data chunk claims more bytes than the file holds, so that it has been cut short, or
+// claims none at all, an empty sound that some decoders would read to the end regardless. A
+// length of 0xFFFFFFFF is what recorders leave when they could not go back to fill it in: "to
+// the end". Any other file is for the decoder to judge.
+bool WavDataBroken(ReadAt read, void* file, std::int64_t fileSize);
+
+// Called by the backends that read WAV themselves: turns samples integer PCM of 8 (unsigned),
+// 16, 24 or 32 bits, or 32-bit float (-1 to 1), little-endian, into 16-bit ones. False for any
+// other width, with nothing written.
+bool PcmToShort(const unsigned char* bytes, int bits, bool isFloat, std::int64_t samples,
+                std::int16_t* out);
 
 }  // namespace core
 }  // namespace snd

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <type_traits>
 #include <vector>
@@ -336,6 +337,46 @@ void FeedStreams() {
       ClearChannel(c);
     }
   }
+}
+
+bool WavDataBroken(ReadAt read, void* file, std::int64_t fileSize) {
+  unsigned char header[8];
+  if (read(file, 0, header, 4) != 4 || std::memcmp(header, "RIFF", 4) != 0 ||
+      read(file, 8, header, 4) != 4 || std::memcmp(header, "WAVE", 4) != 0) {
+    return false;
+  }
+  std::int64_t at = 12;
+  while (read(file, at, header, sizeof header) == static_cast<std::int64_t>(sizeof header)) {
+    const std::uint32_t length = header[4] | header[5] << 8 | header[6] << 16 |
+                                 static_cast<std::uint32_t>(header[7]) << 24;
+    at += 8;
+    if (std::memcmp(header, "data", 4) == 0) {
+      return length == 0 || (length != 0xFFFFFFFFu && at + length > fileSize);
+    }
+    at += static_cast<std::int64_t>(length) + (length & 1);
+  }
+  return false;
+}
+
+bool PcmToShort(const unsigned char* bytes, int bits, bool isFloat, std::int64_t samples,
+                std::int16_t* out) {
+  const bool known = isFloat ? bits == 32 : bits == 8 || bits == 16 || bits == 24 || bits == 32;
+  if (!known) return false;
+  const int width = bits / 8;
+  for (std::int64_t i = 0; i < samples; ++i, bytes += width) {
+    if (isFloat) {
+      float value = 0.0f;
+      std::memcpy(&value, bytes, sizeof value);
+      if (std::isnan(value)) value = 0.0f;
+      out[i] = static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
+    } else if (width == 1) {
+      out[i] = static_cast<std::int16_t>((bytes[0] - 128) * 256);
+    } else {
+      // The top two bytes of a wider sample are its 16-bit value.
+      out[i] = static_cast<std::int16_t>(bytes[width - 2] | bytes[width - 1] << 8);
+    }
+  }
+  return true;
 }
 
 }  // namespace core

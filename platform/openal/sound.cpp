@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
+#include <vector>
 
 #include "platform/openal/voices.h"
 #include "platform/posix/quiet.h"
@@ -25,6 +25,10 @@ struct Decoder {
   SNDFILE* File = nullptr;  // libsndfile's decoder over it; made afresh where it cannot seek
   int Rate = 0;
   int Channels = 0;
+  // Float samples run from -1 to 1, and libsndfile reads them as 16-bit ones unscaled, all 0:
+  // they are read as floats and turned into 16-bit samples by the core.
+  bool IsFloat = false;
+  std::vector<float> Floats;
 };
 
 namespace {
@@ -35,22 +39,10 @@ namespace {
 #endif
 constexpr std::chrono::milliseconds kFeederPeriod{VEXMOOR_FEEDER_PERIOD_MS};
 
-// A WAV whose data chunk claims more bytes than the file holds has been cut short; libsndfile
-// would quietly play the part that is there.
-bool WavTruncated(int descriptor, off_t size) {
-  off_t at = 12;
-  unsigned char header[8];
-  while (pread(descriptor, header, sizeof header, at) == static_cast<ssize_t>(sizeof header)) {
-    const std::uint32_t length = header[4] | header[5] << 8 | header[6] << 16 |
-                                 static_cast<std::uint32_t>(header[7]) << 24;
-    at += 8;
-    if (std::memcmp(header, "data", 4) == 0) {
-      // 0 and all ones are what writers leave when they could not go back to fill it in.
-      return length != 0 && length != 0xFFFFFFFFu && at + static_cast<off_t>(length) > size;
-    }
-    at += static_cast<off_t>(length) + (length & 1);
-  }
-  return false;
+std::int64_t ReadAt(void* file, std::int64_t offset, void* into, std::int64_t bytes) {
+  const ssize_t got = pread(*static_cast<int*>(file), into, static_cast<std::size_t>(bytes),
+                            static_cast<off_t>(offset));
+  return got < 0 ? 0 : got;
 }
 
 // libsndfile's decoder over the file from its first byte, or null if it is no sound we play.
@@ -72,7 +64,7 @@ FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) 
   const posix::QuietLibraries quiet;
   // Never waits: a FIFO or a device in place of the file would otherwise hold open() up for
   // as long as nobody writes to it. What it is is asked of the file opened, not of the path.
-  const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return FMOD_ERR_FILE_NOTFOUND;
   struct stat status {};
   SF_INFO sf{};
@@ -81,8 +73,8 @@ FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) 
     file = OpenFromStart(descriptor, &sf);
   }
   const int major = sf.format & SF_FORMAT_TYPEMASK;
-  if (file != nullptr && (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) &&
-      WavTruncated(descriptor, status.st_size)) {
+  // libsndfile would quietly play the part of a cut WAV that is there.
+  if (file != nullptr && core::WavDataBroken(ReadAt, &descriptor, status.st_size)) {
     sf_close(file);
     file = nullptr;
   }
@@ -90,7 +82,9 @@ FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) 
     close(descriptor);
     return FMOD_ERR_FORMAT;
   }
-  *decoder = new Decoder{descriptor, file, sf.samplerate, sf.channels};
+  const int subtype = sf.format & SF_FORMAT_SUBMASK;
+  *decoder = new Decoder{descriptor, file, sf.samplerate, sf.channels,
+                         subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE, {}};
   *info = DecoderInfo{sf.samplerate, sf.channels, sf.frames, major != SF_FORMAT_MPEG};
   return FMOD_OK;
 }
@@ -98,7 +92,12 @@ FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) 
 std::int64_t ReadDecoder(Decoder* decoder, std::int16_t* pcm, std::int64_t frames) {
   const posix::QuietLibraries quiet;
   if (decoder->File == nullptr) return 0;
-  return sf_readf_short(decoder->File, pcm, frames);
+  if (!decoder->IsFloat) return sf_readf_short(decoder->File, pcm, frames);
+  decoder->Floats.resize(static_cast<std::size_t>(frames * decoder->Channels));
+  const sf_count_t got = sf_readf_float(decoder->File, decoder->Floats.data(), frames);
+  core::PcmToShort(reinterpret_cast<const unsigned char*>(decoder->Floats.data()), 32, true,
+                   got * decoder->Channels, pcm);
+  return got;
 }
 
 bool RewindDecoder(Decoder* decoder) {

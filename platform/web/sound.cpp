@@ -6,7 +6,9 @@
 #include <AL/alc.h>
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -42,29 +44,13 @@ long Feeder = 0;  // the page's interval timer, 0 when none runs
 
 // The browser decodes a file of the page's memory file system into 16-bit samples, channels
 // interleaved, in memory the caller frees. Returns the frame count: kMissingFile when the file
-// cannot be read, 0 when it is no mono or stereo sound the browser decodes. A WAV whose data
-// chunk claims more bytes than the file holds has been cut short, and the browser would quietly
-// play the part that is there, so it is refused first.
+// cannot be read, 0 when it is no mono or stereo sound the browser decodes.
 EM_ASYNC_JS(int, DecodeInBrowser, (const char* path, int decodeRate, std::int16_t** pcm, int* channels, int* rate), {
   let bytes;
   try {
     bytes = FS.readFile(UTF8ToString(path));
   } catch (unreadable) {
     return -1;
-  }
-  const text = (at) => String.fromCharCode(bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]);
-  if (bytes.length >= 12 && text(0) == 'RIFF' && text(8) == 'WAVE') {
-    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.length);
-    for (let at = 12; at + 8 <= bytes.length;) {
-      const length = view.getUint32(at + 4, true);
-      at += 8;
-      if (text(at - 8) == 'data') {
-        // 0 and all ones are what writers leave when they could not go back to fill it in.
-        if (length != 0 && length != 0xFFFFFFFF && at + length > bytes.length) return 0;
-        break;
-      }
-      at += length + (length & 1);
-    }
   }
   const Offline = self.OfflineAudioContext || self.webkitOfflineAudioContext;
   if (!Offline || bytes.length == 0) return 0;
@@ -94,6 +80,22 @@ EM_ASYNC_JS(int, DecodeInBrowser, (const char* path, int decodeRate, std::int16_
 
 void FeedTick(void*) { core::FeedStreams(); }
 
+std::int64_t ReadAt(void* file, std::int64_t offset, void* into, std::int64_t bytes) {
+  const ssize_t got = pread(*static_cast<int*>(file), into, static_cast<std::size_t>(bytes),
+                            static_cast<off_t>(offset));
+  return got < 0 ? 0 : got;
+}
+
+// The browser would quietly play the part of a cut WAV that is there, or an empty one's whole
+// file.
+bool Broken(const char* path, std::int64_t size) {
+  int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  const bool broken = core::WavDataBroken(ReadAt, &descriptor, size);
+  close(descriptor);
+  return broken;
+}
+
 EM_JS(void, ScheduleAhead, (double seconds), { AL.QUEUE_LOOKAHEAD = seconds; });
 
 }  // namespace
@@ -101,7 +103,7 @@ EM_JS(void, ScheduleAhead, (double seconds), { AL.QUEUE_LOOKAHEAD = seconds; });
 FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) {
   struct stat file {};
   if (stat(path, &file) != 0) return errno == ENOENT ? FMOD_ERR_FILE_NOTFOUND : FMOD_ERR_FORMAT;
-  if (!S_ISREG(file.st_mode)) return FMOD_ERR_FORMAT;
+  if (!S_ISREG(file.st_mode) || Broken(path, file.st_size)) return FMOD_ERR_FORMAT;
   std::int16_t* pcm = nullptr;
   int channels = 0;
   int rate = 0;

@@ -1,7 +1,8 @@
-// The sound library's decoders on Windows: WAV through the RIFF functions, MP3 through the Audio
-// Compression Manager's Layer-3 codec. The file's own bytes are only parsed here for what the
-// codecs leave to the caller: where the frames start, and the encoder's delay and padding that a
-// gapless loop must drop.
+// The sound library's decoders on Windows: WAV through the RIFF functions, its PCM and float
+// samples turned into 16-bit ones by the core and its ADPCM through the Audio Compression
+// Manager's codecs, as is MP3 through its Layer-3 codec. The file's own bytes are only parsed here
+// for what the codecs leave to the caller: where the frames start, and the encoder's delay and
+// padding that a gapless loop must drop.
 #include <windows.h>
 #include <mmreg.h>
 #include <mmsystem.h>
@@ -18,17 +19,22 @@ namespace snd {
 namespace backend {
 
 // One open sound file: the file itself, open for as long as the decoder is, and the RIFF reader
-// or the MP3 codec's stream over it.
+// or a codec's stream over it.
 struct Decoder {
   int Rate = 0;      // Hz
   int Channels = 0;  // 1 or 2
-  bool IsMp3 = false;
+  bool Coded = false;            // read through a codec: MP3 or ADPCM
+  int Bits = 16;                 // WAV PCM: per sample
+  bool IsFloat = false;          // WAV PCM: 32-bit float samples
+  std::vector<unsigned char> Raw;  // WAV PCM: samples as the file holds them
   HANDLE File = INVALID_HANDLE_VALUE;
   HMMIO Riff = nullptr;          // WAV: the RIFF reader over File
   std::int64_t DataStart = 0;    // WAV: bytes to the first frame
   std::int64_t DataBytes = 0;    // WAV: bytes of whole frames
   std::int64_t DataLeft = 0;     // WAV: bytes of frames not yet read
-  std::int64_t AudioStart = 0;   // MP3: bytes to the first frame, past any tag
+  std::int64_t AudioStart = 0;   // coded: bytes to the first frame, past any tag
+  std::int64_t CodedBytes = -1;  // coded: bytes of coded sound, -1 to the file's end
+  std::int64_t CodedLeft = -1;   // coded: of those, not yet handed to the codec
   HACMSTREAM Acm = nullptr;      // MP3: the codec's stream
   std::vector<unsigned char> Format;  // MP3: the codec's description of the file
   std::vector<unsigned char> In;      // MP3: coded bytes waiting for the codec
@@ -48,6 +54,10 @@ constexpr int kMp3InBytes = 16384;          // coded bytes handed to the decoder
 constexpr int kMp3DecoderDelay = 529;       // frames the Layer-3 synthesis puts before the sound
 constexpr int kTagProbeBytes = 4096;        // bytes read to find the first frame and its tag
 constexpr std::int64_t kUnknownLength = -1;
+constexpr DWORD kMaxFormatBytes = 1024;     // a WAV's format chunk, with a codec's extra bytes
+constexpr WORD kFormatFloat = 3;            // WAV format tags that mmreg.h may not name
+constexpr WORD kFormatMsAdpcm = 2;
+constexpr WORD kFormatImaAdpcm = 0x11;
 
 
 DWORD ReadBytes(HANDLE file, void* into, DWORD bytes) {
@@ -61,6 +71,13 @@ bool SeekTo(HANDLE file, std::int64_t offset) {
   at.QuadPart = offset;
   return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != 0;
 }
+
+std::int64_t ReadAt(void* file, std::int64_t offset, void* into, std::int64_t bytes) {
+  HANDLE handle = static_cast<HANDLE>(file);
+  return SeekTo(handle, offset) ? ReadBytes(handle, into, static_cast<DWORD>(bytes)) : 0;
+}
+
+bool OpenAcm(Decoder& d);
 
 // ---- WAV ----
 
@@ -76,21 +93,30 @@ FMOD_RESULT OpenWav(std::int64_t fileSize, Decoder& d) {
   wave.fccType = mmioFOURCC('W', 'A', 'V', 'E');
   MMCKINFO chunk{};
   chunk.ckid = mmioFOURCC('f', 'm', 't', ' ');
-  WAVEFORMATEXTENSIBLE format{};
   bool ok = mmioDescend(riff, &wave, nullptr, MMIO_FINDRIFF) == MMSYSERR_NOERROR &&
             mmioDescend(riff, &chunk, &wave, MMIO_FINDCHUNK) == MMSYSERR_NOERROR &&
-            chunk.cksize >= sizeof(PCMWAVEFORMAT);
+            chunk.cksize >= sizeof(PCMWAVEFORMAT) && chunk.cksize <= kMaxFormatBytes;
+  std::vector<unsigned char> bytes(std::max<std::size_t>(chunk.cksize, sizeof(WAVEFORMATEXTENSIBLE)));
   if (ok) {
-    const LONG want = static_cast<LONG>(std::min<DWORD>(chunk.cksize, sizeof format));
-    ok = mmioRead(riff, reinterpret_cast<HPSTR>(&format), want) == want &&
+    const auto want = static_cast<LONG>(chunk.cksize);
+    ok = mmioRead(riff, reinterpret_cast<HPSTR>(bytes.data()), want) == want &&
          mmioAscend(riff, &chunk, 0) == MMSYSERR_NOERROR;
   }
+  WAVEFORMATEXTENSIBLE format{};
+  std::memcpy(&format, bytes.data(), sizeof format);
   const WAVEFORMATEX& f = format.Format;
-  const bool pcm = f.wFormatTag == WAVE_FORMAT_PCM ||
-                   (f.wFormatTag == WAVE_FORMAT_EXTENSIBLE && f.cbSize >= 22 &&
-                    format.SubFormat.Data1 == WAVE_FORMAT_PCM);
-  ok = ok && pcm && f.nChannels >= 1 && f.nChannels <= 2 && f.nSamplesPerSec > 0 &&
-       f.wBitsPerSample == 16 && f.nBlockAlign == f.nChannels * 2;
+  WORD tag = f.wFormatTag;
+  if (tag == WAVE_FORMAT_EXTENSIBLE && f.cbSize >= 22) tag = static_cast<WORD>(format.SubFormat.Data1);
+  const bool pcm = tag == WAVE_FORMAT_PCM && (f.wBitsPerSample == 8 || f.wBitsPerSample == 16 ||
+                                              f.wBitsPerSample == 24 || f.wBitsPerSample == 32);
+  const bool isFloat = tag == kFormatFloat && f.wBitsPerSample == 32;
+  // The codec reads the format as the file gives it, extra bytes and all.
+  const bool adpcm = (tag == kFormatMsAdpcm || tag == kFormatImaAdpcm) &&
+                     chunk.cksize >= sizeof(WAVEFORMATEX) &&
+                     chunk.cksize >= sizeof(WAVEFORMATEX) + f.cbSize;
+  ok = ok && (pcm || isFloat || adpcm) && f.nChannels >= 1 && f.nChannels <= MaxFileChannels &&
+       f.nSamplesPerSec > 0 && f.nBlockAlign > 0 &&
+       (adpcm || f.nBlockAlign == f.nChannels * f.wBitsPerSample / 8);
   chunk = MMCKINFO{};
   chunk.ckid = mmioFOURCC('d', 'a', 't', 'a');
   ok = ok && mmioDescend(riff, &chunk, &wave, MMIO_FINDCHUNK) == MMSYSERR_NOERROR;
@@ -98,35 +124,45 @@ FMOD_RESULT OpenWav(std::int64_t fileSize, Decoder& d) {
     mmioClose(riff, MMIO_FHOPEN);
     return FMOD_ERR_FORMAT;
   }
-  std::int64_t bytes = chunk.cksize;
-  // 0 and all ones are what writers leave when they could not go back to fill the length in;
-  // any other length past the end means the file was cut short.
-  if (bytes == 0 || bytes == 0xFFFFFFFFll) {
-    bytes = fileSize - chunk.dwDataOffset;
-  } else if (chunk.dwDataOffset + bytes > fileSize) {
-    mmioClose(riff, MMIO_FHOPEN);
-    return FMOD_ERR_FORMAT;
-  }
-  d.Riff = riff;
+  std::int64_t length = chunk.cksize;
+  // All ones means "to the end"; a file cut short or empty was refused before.
+  if (length == 0xFFFFFFFFll) length = fileSize - chunk.dwDataOffset;
   d.Rate = static_cast<int>(f.nSamplesPerSec);
   d.Channels = f.nChannels;
   d.DataStart = chunk.dwDataOffset;
-  d.DataBytes = bytes - bytes % f.nBlockAlign;
+  d.DataBytes = length - length % f.nBlockAlign;
   d.DataLeft = d.DataBytes;
-  return FMOD_OK;
+  if (!adpcm) {
+    d.Riff = riff;
+    d.Bits = f.wBitsPerSample;
+    d.IsFloat = isFloat;
+    return FMOD_OK;
+  }
+  // ADPCM goes to the codec from the file itself; the RIFF reader is done with.
+  mmioClose(riff, MMIO_FHOPEN);
+  d.Coded = true;
+  d.Format.assign(bytes.begin(), bytes.begin() + static_cast<long>(sizeof(WAVEFORMATEX) + f.cbSize));
+  d.AudioStart = d.DataStart;
+  d.CodedBytes = d.DataBytes;
+  d.SkipAtStart = 0;
+  d.FramesAtStart = kUnknownLength;
+  return SeekTo(d.File, d.AudioStart) && OpenAcm(d) ? FMOD_OK : FMOD_ERR_FORMAT;
 }
 
 std::int64_t ReadWav(Decoder& d, std::int16_t* out, std::int64_t frames) {
-  const std::int64_t frameBytes = 2 * d.Channels;
+  const std::int64_t frameBytes = d.Bits / 8 * d.Channels;
   const LONG want = static_cast<LONG>(std::min<std::int64_t>(frames * frameBytes, d.DataLeft));
   if (want <= 0) return 0;
-  const LONG got = mmioRead(d.Riff, reinterpret_cast<HPSTR>(out), want);
+  d.Raw.resize(static_cast<std::size_t>(want));
+  const LONG got = mmioRead(d.Riff, reinterpret_cast<HPSTR>(d.Raw.data()), want);
   if (got <= 0) {
     d.DataLeft = 0;
     return 0;
   }
   d.DataLeft -= got;
-  return got / frameBytes;
+  const std::int64_t whole = got / frameBytes;
+  core::PcmToShort(d.Raw.data(), d.Bits, d.IsFloat, whole * d.Channels, out);
+  return whole;
 }
 
 // ---- MP3 ----
@@ -235,6 +271,7 @@ bool OpenAcm(Decoder& d) {
   d.Started = false;
   d.SkipFrames = d.SkipAtStart;
   d.FramesLeft = d.FramesAtStart;
+  d.CodedLeft = d.CodedBytes;
   return true;
 }
 
@@ -246,7 +283,7 @@ void CloseAcm(Decoder& d) {
 FMOD_RESULT OpenMp3(Decoder& d) {
   Mp3Header h;
   if (!ReadMp3Layout(d.File, d, h)) return FMOD_ERR_FORMAT;
-  d.IsMp3 = true;
+  d.Coded = true;
   d.Rate = h.Rate;
   d.Channels = h.Channels;
   d.Format.assign(sizeof(MPEGLAYER3WAVEFORMAT), 0);
@@ -270,10 +307,12 @@ bool DecodeMore(Decoder& d) {
   if (d.Acm == nullptr) return false;
   if (!d.InEnded && d.In.size() < static_cast<std::size_t>(kMp3InBytes)) {
     const std::size_t had = d.In.size();
-    d.In.resize(kMp3InBytes);
-    const DWORD got = ReadBytes(d.File, d.In.data() + had,
-                                static_cast<DWORD>(kMp3InBytes - had));
+    std::int64_t room = kMp3InBytes - static_cast<std::int64_t>(had);
+    if (d.CodedLeft >= 0) room = std::min(room, d.CodedLeft);
+    d.In.resize(had + static_cast<std::size_t>(room));
+    const DWORD got = room > 0 ? ReadBytes(d.File, d.In.data() + had, static_cast<DWORD>(room)) : 0;
     d.In.resize(had + got);
+    if (d.CodedLeft >= 0) d.CodedLeft -= got;
     if (got == 0) d.InEnded = true;
   }
   HACMSTREAM stream = d.Acm;
@@ -297,7 +336,7 @@ bool DecodeMore(Decoder& d) {
   return !(d.InEnded && block.cbDstLengthUsed == 0);
 }
 
-std::int64_t ReadMp3(Decoder& d, std::int16_t* out, std::int64_t frames) {
+std::int64_t ReadCoded(Decoder& d, std::int16_t* out, std::int64_t frames) {
   const std::size_t frameBytes = 2 * static_cast<std::size_t>(d.Channels);
   std::int64_t filled = 0;
   while (filled < frames && d.FramesLeft != 0) {
@@ -339,7 +378,8 @@ FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) 
     const DWORD got = ReadBytes(file, head, sizeof head);
     if (got == sizeof head && std::memcmp(head, "RIFF", 4) == 0 &&
         std::memcmp(head + 8, "WAVE", 4) == 0) {
-      result = OpenWav(size.QuadPart, *d);
+      result = core::WavDataBroken(ReadAt, file, size.QuadPart) ? FMOD_ERR_FORMAT
+                                                               : OpenWav(size.QuadPart, *d);
     } else if (got >= 4) {
       result = OpenMp3(*d);
     }
@@ -351,22 +391,22 @@ FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) 
   *decoder = d;
   info->Rate = d->Rate;
   info->Channels = d->Channels;
-  if (d->IsMp3) {
+  if (d->Coded) {
     info->Frames = std::max<std::int64_t>(d->FramesAtStart, 0);
     info->FramesExact = false;
   } else {
-    info->Frames = d->DataBytes / (2 * d->Channels);
+    info->Frames = d->DataBytes / (d->Bits / 8 * d->Channels);
     info->FramesExact = true;
   }
   return FMOD_OK;
 }
 
 std::int64_t ReadDecoder(Decoder* d, std::int16_t* pcm, std::int64_t frames) {
-  return d->IsMp3 ? ReadMp3(*d, pcm, frames) : ReadWav(*d, pcm, frames);
+  return d->Coded ? ReadCoded(*d, pcm, frames) : ReadWav(*d, pcm, frames);
 }
 
 bool RewindDecoder(Decoder* d) {
-  if (!d->IsMp3) {
+  if (!d->Coded) {
     if (d->Riff == nullptr ||
         mmioSeek(d->Riff, static_cast<LONG>(d->DataStart), SEEK_SET) != d->DataStart) {
       return false;

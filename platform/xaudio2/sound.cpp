@@ -1,7 +1,9 @@
-// The sound library's backend over XAudio2: one source voice per channel, made for each play in
-// the format of what it plays and destroyed when it stops, so that no buffer is ever still in
-// XAudio2's hands when it is reused; one copy per sample, a ring of buffers per stream, and a
-// feeder thread that keeps the streams filled.
+// The sound library's backend over XAudio2: a pool of source voices made as they are first
+// needed and kept until the device closes, each channel taking one of the format it plays; one
+// copy per sample, a ring of buffers per pooled voice, and a feeder thread that keeps the streams
+// filled. Nothing here waits for XAudio2's audio thread while the core's lock is held: a voice
+// let go of is stopped and flushed, and taken again only once XAudio2 has handed back its
+// buffers, so that what it still reads (its ring, or the sample it holds on to) stays whole.
 #include <windows.h>
 #include <initguid.h>
 #include <mmdeviceapi.h>
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/sound_backend.h"
@@ -25,23 +28,35 @@ constexpr int kSoundSlots = 256;       // one copy per entry of the core's sound
 constexpr UINT32 kMixRate = 44100;     // Hz, the mastering voice's; XAudio2 converts to the device
 constexpr UINT32 kMixChannels = 2;
 constexpr float kQuarterTurn = 1.5707963f;  // radians
+// Source voices in the pool: every channel playing, and as many again still handing back their
+// buffers after a stop, in either format.
+constexpr int kPoolVoices = 4 * MaxSystemChannels;
+
+using Pcm = std::shared_ptr<const std::vector<std::int16_t>>;
 
 struct SampleRecord {
-  std::vector<std::int16_t> Pcm;
+  Pcm Samples;
   int Channels = 0;
   int Rate = 0;
 };
 
-struct VoiceRecord {
-  IXAudio2SourceVoice* Voice = nullptr;  // null while the channel plays nothing
-  int Channels = 0;                      // of what it plays
-  float Pan = 0.0f;
-  float Volume = 1.0f;
-  float Pitch = 1.0f;
+struct PooledVoice {
+  IXAudio2SourceVoice* Voice = nullptr;
+  int Channels = 0;      // of the format it was made for
+  int Rate = 0;          // Hz, its source rate now
+  bool Taken = false;    // by a channel
+  Pcm Holding;           // the sample it plays, kept until it is taken again
   // A stream's buffers, filled in turn: the one at Next has always been played out by the time
   // it is filled again, since no more than StreamBuffers are ever queued.
   std::array<std::vector<std::int16_t>, StreamBuffers> Ring;
   int Next = 0;
+};
+
+struct VoiceRecord {
+  int Pooled = -1;  // the pool entry it plays on, -1 while it plays nothing
+  float Pan = 0.0f;
+  float Volume = 1.0f;
+  float Pitch = 1.0f;
 };
 
 IXAudio2* Engine = nullptr;
@@ -50,7 +65,8 @@ bool ComStarted = false;
 int VoiceCount = 0;
 std::array<VoiceRecord, MaxSystemChannels> Voices;
 std::array<SampleRecord, kSoundSlots> Samples;
-
+std::array<PooledVoice, kPoolVoices> Pool;
+int PoolCount = 0;
 
 // Wine, and a Windows with no sound card, can have no output at all, and XAudio2 may then fail
 // badly inside CreateMasteringVoice: ask first whether there is a device to play on. The device
@@ -79,42 +95,66 @@ void ReleaseEngine() {
   ComStarted = false;
 }
 
+UINT32 BuffersQueued(const PooledVoice& p) {
+  XAUDIO2_VOICE_STATE state{};
+  p.Voice->GetState(&state, XAUDIO2_VOICE_NOSAMPLESPLAYED);
+  return state.BuffersQueued;
+}
+
+PooledVoice* Playing(int voice) {
+  return Voices[voice].Pooled < 0 ? nullptr : &Pool[static_cast<std::size_t>(Voices[voice].Pooled)];
+}
+
 // Equal power, so that the centre gives each side 0.71 of a mono sound; a stereo sound keeps
 // its own sides.
-void ApplyPan(VoiceRecord& v) {
-  if (v.Channels != 1) return;
+void ApplyPan(const VoiceRecord& v, PooledVoice& p) {
+  if (p.Channels != 1) return;
   const float angle = (v.Pan + 1.0f) * kQuarterTurn / 2.0f;
   const float levels[kMixChannels] = {std::cos(angle), std::sin(angle)};
-  v.Voice->SetOutputMatrix(Master, 1, kMixChannels, levels, XAUDIO2_COMMIT_NOW);
+  p.Voice->SetOutputMatrix(Master, 1, kMixChannels, levels, XAUDIO2_COMMIT_NOW);
 }
 
-// A stopped voice for this format, at the channel's volume, pan and pitch.
-bool MakeVoice(VoiceRecord& v, int channels, int rate) {
-  WAVEFORMATEX format{};
-  format.wFormatTag = WAVE_FORMAT_PCM;
-  format.nChannels = static_cast<WORD>(channels);
-  format.nSamplesPerSec = static_cast<DWORD>(rate);
-  format.wBitsPerSample = 16;
-  format.nBlockAlign = static_cast<WORD>(2 * channels);
-  format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-  if (FAILED(Engine->CreateSourceVoice(&v.Voice, &format, 0, MaxPitch, nullptr, nullptr,
-                                       nullptr))) {
-    v.Voice = nullptr;
-    return false;
+// A stopped voice of the pool for this format, at the channel's volume, pan and pitch: one
+// that has handed back every buffer, or a new one while the pool has room; false if neither.
+bool TakeVoice(int voice, int channels, int rate) {
+  VoiceRecord& v = Voices[voice];
+  int found = -1;
+  for (int i = 0; i < PoolCount && found < 0; ++i) {
+    PooledVoice& p = Pool[static_cast<std::size_t>(i)];
+    if (p.Taken || p.Channels != channels || BuffersQueued(p) != 0) continue;
+    if (p.Rate == rate ||
+        SUCCEEDED(p.Voice->SetSourceSampleRate(static_cast<UINT32>(rate)))) {
+      found = i;
+    }
   }
-  v.Channels = channels;
-  v.Next = 0;
-  v.Voice->SetVolume(v.Volume, XAUDIO2_COMMIT_NOW);
-  v.Voice->SetFrequencyRatio(v.Pitch, XAUDIO2_COMMIT_NOW);
-  ApplyPan(v);
+  if (found < 0 && PoolCount < kPoolVoices) {
+    WAVEFORMATEX format{};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = static_cast<WORD>(channels);
+    format.nSamplesPerSec = static_cast<DWORD>(rate);
+    format.wBitsPerSample = 16;
+    format.nBlockAlign = static_cast<WORD>(2 * channels);
+    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+    PooledVoice& p = Pool[static_cast<std::size_t>(PoolCount)];
+    if (FAILED(Engine->CreateSourceVoice(&p.Voice, &format, 0, MaxPitch, nullptr, nullptr,
+                                         nullptr))) {
+      p.Voice = nullptr;
+      return false;
+    }
+    p.Channels = channels;
+    found = PoolCount++;
+  }
+  if (found < 0) return false;
+  PooledVoice& p = Pool[static_cast<std::size_t>(found)];
+  p.Rate = rate;
+  p.Taken = true;
+  p.Holding.reset();
+  p.Next = 0;
+  v.Pooled = found;
+  p.Voice->SetVolume(v.Volume, XAUDIO2_COMMIT_NOW);
+  p.Voice->SetFrequencyRatio(v.Pitch, XAUDIO2_COMMIT_NOW);
+  ApplyPan(v, p);
   return true;
-}
-
-UINT32 BuffersQueued(const VoiceRecord& v) {
-  if (v.Voice == nullptr) return 0;
-  XAUDIO2_VOICE_STATE state{};
-  v.Voice->GetState(&state, XAUDIO2_VOICE_NOSAMPLESPLAYED);
-  return state.BuffersQueued;
 }
 
 // Stopped, with nothing to play, at full volume, centre pan and the sound's own pitch.
@@ -144,11 +184,15 @@ FMOD_RESULT OpenDevice(int voices) {
 
 void StopFeeding() { feeder::Stop(); }
 
+// The one place that waits for the audio thread: the feeder has stopped, and the game is
+// closing its sound.
 void CloseDevice() {
-  for (int i = 0; i < VoiceCount; ++i) {
-    StopVoice(i);
-    Voices[i] = VoiceRecord{};
+  for (int i = 0; i < PoolCount; ++i) {
+    Pool[static_cast<std::size_t>(i)].Voice->DestroyVoice();
+    Pool[static_cast<std::size_t>(i)] = PooledVoice{};
   }
+  PoolCount = 0;
+  for (int i = 0; i < VoiceCount; ++i) Voices[i] = VoiceRecord{};
   ReleaseEngine();
   VoiceCount = 0;
 }
@@ -156,87 +200,97 @@ void CloseDevice() {
 FMOD_RESULT MakeSample(int sound, const std::int16_t* pcm, std::int64_t frames, int channels,
                        int rate) {
   const std::int64_t samples = frames * channels;
-  if (frames <= 0 || samples * static_cast<std::int64_t>(sizeof(std::int16_t)) > XAUDIO2_MAX_BUFFER_BYTES) {
+  if (frames <= 0 ||
+      samples * static_cast<std::int64_t>(sizeof(std::int16_t)) > XAUDIO2_MAX_BUFFER_BYTES) {
     return FMOD_ERR_MEMORY;
   }
   SampleRecord& s = Samples[sound];
-  s.Pcm.assign(pcm, pcm + samples);
+  s.Samples = std::make_shared<const std::vector<std::int16_t>>(pcm, pcm + samples);
   s.Channels = channels;
   s.Rate = rate;
   return FMOD_OK;
 }
 
+// A voice still handing back its buffers keeps the sound until it is taken again.
 void FreeSample(int sound) { Samples[sound] = SampleRecord{}; }
 
 void LoadSample(int voice, int sound, bool looping) {
   ReadyVoice(voice);
-  VoiceRecord& v = Voices[voice];
   const SampleRecord& s = Samples[sound];
-  if (s.Pcm.empty() || !MakeVoice(v, s.Channels, s.Rate)) return;
+  if (!s.Samples || !TakeVoice(voice, s.Channels, s.Rate)) return;
+  PooledVoice& p = *Playing(voice);
+  p.Holding = s.Samples;
   XAUDIO2_BUFFER whole{};
-  whole.AudioBytes = static_cast<UINT32>(s.Pcm.size() * sizeof(std::int16_t));
-  whole.pAudioData = reinterpret_cast<const BYTE*>(s.Pcm.data());
+  whole.AudioBytes = static_cast<UINT32>(s.Samples->size() * sizeof(std::int16_t));
+  whole.pAudioData = reinterpret_cast<const BYTE*>(s.Samples->data());
   whole.Flags = XAUDIO2_END_OF_STREAM;
   whole.LoopCount = looping ? XAUDIO2_LOOP_INFINITE : 0;
-  if (FAILED(v.Voice->SubmitSourceBuffer(&whole, nullptr))) StopVoice(voice);
+  if (FAILED(p.Voice->SubmitSourceBuffer(&whole, nullptr))) StopVoice(voice);
 }
 
-// The voice is made when the first buffer brings the stream's format.
+// The voice is taken when the first buffer brings the stream's format.
 void LoadStream(int voice) { ReadyVoice(voice); }
 
 int StreamRoom(int voice) {
-  return StreamBuffers - static_cast<int>(BuffersQueued(Voices[voice]));
+  const PooledVoice* p = Playing(voice);
+  return StreamBuffers - (p == nullptr ? 0 : static_cast<int>(BuffersQueued(*p)));
 }
 
 void QueueStream(int voice, const std::int16_t* pcm, int frames, int channels, int rate) {
-  VoiceRecord& v = Voices[voice];
-  if (v.Voice == nullptr && !MakeVoice(v, channels, rate)) return;
-  if (BuffersQueued(v) >= static_cast<UINT32>(StreamBuffers)) return;
-  std::vector<std::int16_t>& buffer = v.Ring[static_cast<std::size_t>(v.Next)];
+  if (Playing(voice) == nullptr && !TakeVoice(voice, channels, rate)) return;
+  PooledVoice& p = *Playing(voice);
+  if (BuffersQueued(p) >= static_cast<UINT32>(StreamBuffers)) return;
+  std::vector<std::int16_t>& buffer = p.Ring[static_cast<std::size_t>(p.Next)];
   buffer.assign(pcm, pcm + frames * channels);
   XAUDIO2_BUFFER part{};
   part.AudioBytes = static_cast<UINT32>(buffer.size() * sizeof(std::int16_t));
   part.pAudioData = reinterpret_cast<const BYTE*>(buffer.data());
-  if (SUCCEEDED(v.Voice->SubmitSourceBuffer(&part, nullptr))) v.Next = (v.Next + 1) % StreamBuffers;
+  if (SUCCEEDED(p.Voice->SubmitSourceBuffer(&part, nullptr))) p.Next = (p.Next + 1) % StreamBuffers;
 }
 
-int StreamQueued(int voice) { return static_cast<int>(BuffersQueued(Voices[voice])); }
+int StreamQueued(int voice) {
+  const PooledVoice* p = Playing(voice);
+  return p == nullptr ? 0 : static_cast<int>(BuffersQueued(*p));
+}
 
 void PlayVoice(int voice) {
-  if (Voices[voice].Voice != nullptr) Voices[voice].Voice->Start(0, XAUDIO2_COMMIT_NOW);
+  if (PooledVoice* p = Playing(voice)) p->Voice->Start(0, XAUDIO2_COMMIT_NOW);
 }
 
 void PauseVoice(int voice) {
-  if (Voices[voice].Voice != nullptr) Voices[voice].Voice->Stop(0, XAUDIO2_COMMIT_NOW);
+  if (PooledVoice* p = Playing(voice)) p->Voice->Stop(0, XAUDIO2_COMMIT_NOW);
 }
 
-// Destroying the voice waits until XAudio2 has let go of its buffers.
+// Stopping and flushing return at once; XAudio2 hands the buffers back on its own thread.
 void StopVoice(int voice) {
-  VoiceRecord& v = Voices[voice];
-  if (v.Voice != nullptr) v.Voice->DestroyVoice();
-  v.Voice = nullptr;
+  PooledVoice* p = Playing(voice);
+  if (p == nullptr) return;
+  p->Voice->Stop(0, XAUDIO2_COMMIT_NOW);
+  p->Voice->FlushSourceBuffers();
+  p->Taken = false;
+  Voices[voice].Pooled = -1;
 }
 
 // A started voice with nothing queued plays silence until more comes; a stream that ran dry
 // therefore goes on by itself once it is fed, and only a voice with nothing left has stopped.
-bool VoiceStopped(int voice) { return BuffersQueued(Voices[voice]) == 0; }
+bool VoiceStopped(int voice) {
+  const PooledVoice* p = Playing(voice);
+  return p == nullptr || BuffersQueued(*p) == 0;
+}
 
 void SetPan(int voice, float pan) {
-  VoiceRecord& v = Voices[voice];
-  v.Pan = pan;
-  if (v.Voice != nullptr) ApplyPan(v);
+  Voices[voice].Pan = pan;
+  if (PooledVoice* p = Playing(voice)) ApplyPan(Voices[voice], *p);
 }
 
 void SetVolume(int voice, float volume) {
-  VoiceRecord& v = Voices[voice];
-  v.Volume = volume;
-  if (v.Voice != nullptr) v.Voice->SetVolume(volume, XAUDIO2_COMMIT_NOW);
+  Voices[voice].Volume = volume;
+  if (PooledVoice* p = Playing(voice)) p->Voice->SetVolume(volume, XAUDIO2_COMMIT_NOW);
 }
 
 void SetPitch(int voice, float pitch) {
-  VoiceRecord& v = Voices[voice];
-  v.Pitch = pitch;
-  if (v.Voice != nullptr) v.Voice->SetFrequencyRatio(pitch, XAUDIO2_COMMIT_NOW);
+  Voices[voice].Pitch = pitch;
+  if (PooledVoice* p = Playing(voice)) p->Voice->SetFrequencyRatio(pitch, XAUDIO2_COMMIT_NOW);
 }
 
 }  // namespace backend

@@ -222,6 +222,22 @@ TEST_F(Heard, AnMp3SampleIsDecodedWhole) {
   EXPECT_NEAR(soundtest::MeasureFrequency(heard, runs[0]), 1000.0, 10.0);
 }
 
+// The game's theme over a whole loop and more, as the game plays it: never a run of exact
+// silence (the theme has no sample that is exactly 0), and the loop as long as the file, so
+// that the stream is fed in time and read neither short nor twice.
+TEST_F(Heard, TheGamesThemePlaysSteadilyOverAWholeLoop) {
+  const std::vector<float> theme = soundtest::ReadSound(VEXMOOR_THEME);
+  ASSERT_FALSE(theme.empty());
+  mAudio::LoadSound(VEXMOOR_THEME, 0, false, true);
+  ASSERT_NE(mAudio::Sounds[0], FMOD_SOUND{});
+  mAudio::PlayMusic(0, 0.0f, 1.0f, 1.0f);
+  Wait(static_cast<int>(1000.0 * static_cast<double>(theme.size() / 2) / 44100.0) + 3000);
+  const soundtest::Steadiness s = soundtest::MeasureSteadiness(Stop(), theme, Loud);
+  EXPECT_TRUE(s.Found) << soundtest::Describe(s);
+  EXPECT_EQ(s.Gaps, 0) << soundtest::Describe(s);
+  EXPECT_LE(std::fabs(s.PeriodErrorMs), 20.0) << soundtest::Describe(s);
+}
+
 // A decoder that cannot seek starts again from the file it already has open, never from the
 // path, which may by then name something else: here a FIFO that nobody writes to.
 TEST_F(Heard, ALoopingStreamThatCannotSeekGoesOnFromTheFileItHasOpen) {

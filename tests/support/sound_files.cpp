@@ -17,7 +17,11 @@ bool WriteSound(const std::string& path, const std::vector<float>& samples, int 
                 int channels, Encoding encoding) {
   constexpr int Formats[] = {SF_FORMAT_WAV | SF_FORMAT_PCM_16, SF_FORMAT_WAV | SF_FORMAT_GSM610,
                              SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III,
-                             SF_FORMAT_FLAC | SF_FORMAT_PCM_16, SF_FORMAT_OGG | SF_FORMAT_VORBIS};
+                             SF_FORMAT_FLAC | SF_FORMAT_PCM_16, SF_FORMAT_OGG | SF_FORMAT_VORBIS,
+                             SF_FORMAT_WAV | SF_FORMAT_PCM_U8, SF_FORMAT_WAV | SF_FORMAT_PCM_24,
+                             SF_FORMAT_WAV | SF_FORMAT_PCM_32, SF_FORMAT_WAV | SF_FORMAT_FLOAT,
+                             SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM,
+                             SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM};
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = channels;
@@ -113,51 +117,23 @@ Capture ReadCapture(const std::string& path) {
   return capture;
 }
 
-std::vector<Run> AudibleRuns(const Capture& capture, float threshold, std::size_t gapFrames) {
-  std::vector<Run> runs;
-  std::size_t lastLoud = 0;
-  bool open = false;
-  for (std::size_t i = 0; i < capture.Frames(); ++i) {
-    if (std::fabs(capture.Samples[2 * i]) <= threshold) continue;
-    if (open && i - lastLoud <= gapFrames) {
-      runs.back().Count = i - runs.back().First + 1;
-    } else {
-      runs.push_back(Run{i, 1});
-      open = true;
-    }
-    lastLoud = i;
+std::vector<float> ReadSound(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return {};
+  std::vector<float> samples(static_cast<std::size_t>(info.frames * info.channels));
+  const sf_count_t frames = sf_readf_float(file, samples.data(), info.frames);
+  sf_close(file);
+  if (info.channels == 2) {
+    samples.resize(static_cast<std::size_t>(frames) * 2);
+    return samples;
   }
-  return runs;
-}
-
-double MeasureFrequency(const Capture& capture, const Run& run) {
-  double first = -1.0;
-  double last = -1.0;
-  int crossings = 0;
-  for (std::size_t i = run.First + 1; i < run.First + run.Count; ++i) {
-    const float a = capture.Samples[2 * (i - 1)];
-    const float b = capture.Samples[2 * i];
-    if (a < 0.0f && b >= 0.0f) {
-      const double at = static_cast<double>(i - 1) + a / static_cast<double>(a - b);
-      if (first < 0.0) first = at;
-      last = at;
-      ++crossings;
-    }
+  std::vector<float> stereo;
+  for (sf_count_t i = 0; i < frames; ++i) {
+    const float v = samples[static_cast<std::size_t>(i * info.channels)];
+    stereo.insert(stereo.end(), {v, v});
   }
-  if (crossings < 2) return 0.0;
-  return (crossings - 1) * capture.Rate / (last - first);
-}
-
-double MeasureRms(const Capture& capture, const Run& run, int channel) {
-  // The middle half: clear of the mixer's fade at the start and the end.
-  const std::size_t from = run.First + run.Count / 4;
-  const std::size_t to = run.First + 3 * run.Count / 4;
-  double sum = 0.0;
-  for (std::size_t i = from; i < to; ++i) {
-    const double v = capture.Samples[2 * i + static_cast<std::size_t>(channel)];
-    sum += v * v;
-  }
-  return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0.0;
+  return stereo;
 }
 
 }  // namespace soundtest

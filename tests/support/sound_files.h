@@ -1,5 +1,6 @@
 // Sound files for the audio tests and benchmarks: tones written with libsndfile, a private
-// OpenAL Soft configuration that sends the mix to a wave file, and the reading of that file.
+// OpenAL Soft configuration that sends the mix to a wave file, and the reading of that file
+// (sound_files.cpp); the measurements of a mix (sound_measure.cpp, built for every machine).
 #pragma once
 
 #include <cstddef>
@@ -9,8 +10,11 @@
 namespace soundtest {
 
 // How a sound file is encoded: 16-bit PCM WAV, GSM 6.10 in WAV (a decoder that cannot seek),
-// MP3, FLAC or Ogg Vorbis.
-enum class Encoding { Wav16, WavGsm, Mp3, Flac, Ogg };
+// MP3, FLAC, Ogg Vorbis, and the other WAV encodings: unsigned 8-bit, 24 and 32-bit PCM,
+// 32-bit float, IMA ADPCM and MS ADPCM.
+enum class Encoding {
+  Wav16, WavGsm, Mp3, Flac, Ogg, Wav8, Wav24, Wav32, WavFloat, WavImaAdpcm, WavMsAdpcm
+};
 
 // Writes samples (-1 to 1, channels interleaved) as a sound file; false if it could not.
 bool WriteSound(const std::string& path, const std::vector<float>& samples, int rate,
@@ -51,5 +55,23 @@ std::vector<Run> AudibleRuns(const Capture& capture, float threshold, std::size_
 double MeasureFrequency(const Capture& capture, const Run& run);
 // Root mean square of one channel (0 left, 1 right) over the middle of a run.
 double MeasureRms(const Capture& capture, const Run& run, int channel);
+
+// The samples of any sound file libsndfile reads, as interleaved stereo floats (a mono file on
+// both sides); empty if it cannot be read.
+std::vector<float> ReadSound(const std::string& path);
+
+// How steady a looping stereo sound was over a capture of more than one loop: the runs of exact
+// silence inside what is heard (a sound with no sample exactly 0 has none of its own), and the
+// loop's period beside the sound's length, which every silence that delays it lengthens.
+struct Steadiness {
+  int Gaps = 0;              // runs of exact silence longer than 5 ms
+  double GapMs = 0.0;        // all runs longer than 1 ms together
+  double GapMsInLoop = 0.0;  // of those, the ones within the loop that was timed
+  double LongestGapMs = 0.0;
+  double PeriodErrorMs = 0.0;
+  bool Found = false;        // the loop's start was found twice
+};
+Steadiness MeasureSteadiness(const Capture& heard, const std::vector<float>& sound, float loud);
+std::string Describe(const Steadiness& steadiness);
 
 }  // namespace soundtest

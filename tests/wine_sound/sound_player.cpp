@@ -4,8 +4,14 @@
 // and run under Wine; built for Linux too, for the figures beside it.
 //
 //   sound_player CASE FOLDER     the sound files are in FOLDER; status 0 when every check held
+//   sound_player contract-calls FOLDER    the conformance suite's call and encoding cases
+//   sound_player contract:NAME FOLDER     plays its heard case NAME
+//   sound_player theme-loop FOLDER        the game's theme, as the game plays it, past one loop
+//   sound_player plain-theme FOLDER       (Windows) the same decoded whole and handed to XAudio2
+//                                         as one buffer, without the library: Wine's own output
 #ifdef _WIN32
 #include <windows.h>
+#include <xaudio2.h>
 #else
 #include <sys/resource.h>
 #endif
@@ -19,12 +25,21 @@
 
 #include "audio/mAudio.h"
 #include "platform/sound.h"
+#include "platform/sound_backend.h"
+#include "tests/sound_contract/contract.h"
 
 namespace {
 
 using namespace snd;
 
 int Failures = 0;
+
+// The backend this player is built with, as the conformance suite names it.
+#ifdef _WIN32
+constexpr const char* Backend = "xaudio2";
+#else
+constexpr const char* Backend = "openal";
+#endif
 
 void Check(bool held, const char* what) {
   std::printf("%s %s\n", held ? "ok" : "FAILED", what);
@@ -209,6 +224,64 @@ void NoDevice() {
   Check(mAudio::Sounds[1] == FMOD_SOUND{}, "the sound bank stays empty");
 }
 
+constexpr int kThemeMilliseconds = 60000;  // past one whole loop of the 54.9 s theme
+
+void ThemeLoop() {
+  StartAudio();
+  mAudio::LoadSound(File("theme.mp3"), 0, false, true);
+  Check(mAudio::Sounds[0] != FMOD_SOUND{}, "the theme loads");
+  mAudio::PlayMusic(0, 0.0f, 1.0f, 1.0f);
+  Wait(kThemeMilliseconds);
+  mAudio::ShutdownAudio();
+}
+
+#ifdef _WIN32
+// The theme through XAudio2 alone: decoded whole first, then one buffer on one voice, looping,
+// with no feeder and no lock. What breaks here is Wine's.
+void PlainTheme() {
+  backend::Decoder* decoder = nullptr;
+  backend::DecoderInfo info;
+  Check(backend::OpenDecoder(File("theme.mp3").c_str(), &decoder, &info) == FMOD_OK,
+        "the theme opens");
+  if (decoder == nullptr) return;
+  std::vector<std::int16_t> pcm;
+  std::vector<std::int16_t> piece(static_cast<std::size_t>(8192 * info.Channels));
+  for (std::int64_t got; (got = backend::ReadDecoder(decoder, piece.data(), 8192)) > 0;) {
+    pcm.insert(pcm.end(), piece.begin(), piece.begin() + got * info.Channels);
+  }
+  backend::CloseDecoder(decoder);
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  IXAudio2* engine = nullptr;
+  IXAudio2MasteringVoice* master = nullptr;
+  IXAudio2SourceVoice* voice = nullptr;
+  WAVEFORMATEX format{};
+  format.wFormatTag = WAVE_FORMAT_PCM;
+  format.nChannels = static_cast<WORD>(info.Channels);
+  format.nSamplesPerSec = static_cast<DWORD>(info.Rate);
+  format.wBitsPerSample = 16;
+  format.nBlockAlign = static_cast<WORD>(2 * info.Channels);
+  format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+  const bool ready = SUCCEEDED(XAudio2Create(&engine, 0, XAUDIO2_DEFAULT_PROCESSOR)) &&
+                     SUCCEEDED(engine->CreateMasteringVoice(&master, 2, 44100, 0, nullptr,
+                                                            nullptr, AudioCategory_GameEffects)) &&
+                     SUCCEEDED(engine->CreateSourceVoice(&voice, &format));
+  Check(ready, "XAudio2 starts");
+  if (ready) {
+    XAUDIO2_BUFFER whole{};
+    whole.AudioBytes = static_cast<UINT32>(pcm.size() * sizeof(std::int16_t));
+    whole.pAudioData = reinterpret_cast<const BYTE*>(pcm.data());
+    whole.LoopCount = XAUDIO2_LOOP_INFINITE;
+    Check(SUCCEEDED(voice->SubmitSourceBuffer(&whole)) && SUCCEEDED(voice->Start(0)),
+          "the theme plays");
+    Wait(kThemeMilliseconds);
+    voice->DestroyVoice();
+  }
+  if (master != nullptr) master->DestroyVoice();
+  if (engine != nullptr) engine->Release();
+  CoUninitialize();
+}
+#endif
+
 double WallMilliseconds() {
   return std::chrono::duration<double, std::milli>(
              std::chrono::system_clock::now().time_since_epoch())
@@ -289,6 +362,16 @@ int main(int argc, char** argv) {
     Figures();
   } else if (name == "no-device") {
     NoDevice();
+  } else if (name == "theme-loop") {
+    ThemeLoop();
+#ifdef _WIN32
+  } else if (name == "plain-theme") {
+    PlainTheme();
+#endif
+  } else if (name == "contract-calls") {
+    Failures += contract::RunCallCases(Folder, *contract::FindBackend(Backend));
+  } else if (name.rfind("contract:", 0) == 0 && contract::FindHeardCase(name.substr(9))) {
+    contract::FindHeardCase(name.substr(9))->Play(Folder, *contract::FindBackend(Backend));
   } else {
     std::fprintf(stderr, "no case %s\n", name.c_str());
     return 2;

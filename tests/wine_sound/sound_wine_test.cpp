@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/sound_contract/contract.h"
 #include "tests/support/sound_files.h"
 #include "tests/wine_sound/SinkRecorder.h"
 
@@ -31,6 +32,8 @@ constexpr std::size_t Gap = 441;  // frames: a silence this short does not split
 
 std::string Folder;
 
+std::string ContractFolder() { return Folder + "/contract"; }
+
 class Files : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -40,6 +43,9 @@ class Files : public ::testing::Environment {
                              "VEXMOOR_WINDOWS_BIN"}) {
       ASSERT_NE(std::getenv(name), nullptr) << name;
     }
+    // A folder of their own: the other cases write files of the same names.
+    ASSERT_TRUE(std::filesystem::create_directory(ContractFolder()));
+    ASSERT_TRUE(contract::WriteFixtures(ContractFolder()));
   }
   void TearDown() override { std::filesystem::remove_all(Folder); }
 };
@@ -49,12 +55,12 @@ using winesound::Slurp;
 
 // Runs one case of the player under Wine while the sink is recorded; the player's own checks
 // must all hold.
-Capture Hear(const std::string& name) {
+Capture Hear(const std::string& name, const std::string& files = Folder) {
   const std::string capture = Folder + "/" + name + ".capture.wav";
   winesound::SinkRecording recording(capture);
   const std::string log = Folder + "/" + name + ".log";
   const int status = winesound::Wait(winesound::SpawnUnderWine(
-      {std::getenv("VEXMOOR_SOUND_PLAYER"), name, "Z:" + Folder}, log));
+      {std::getenv("VEXMOOR_SOUND_PLAYER"), name, "Z:" + files}, log));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   recording.Stop();
   EXPECT_EQ(status, 0) << Slurp(log);
@@ -88,11 +94,11 @@ struct Verdict {
 // tell that from a fault; a fault is heard every time. A case is heard up to four times, and
 // fails when every hearing finds something wrong.
 template <typename Judge>
-void Judged(const std::string& name, Judge judge) {
+void Judged(const std::string& name, Judge judge, const std::string& files = Folder) {
   std::string problems;
   for (int hearing = 0; hearing < 4; ++hearing) {
     Verdict verdict;
-    judge(Hear(name), verdict);
+    judge(Hear(name, files), verdict);
     problems += "hearing " + std::to_string(hearing + 1) + ": " + verdict.Problems + "\n";
     if (verdict.Problems.empty()) return;
   }
@@ -274,6 +280,53 @@ TEST(WineSound, EffectsSoundPromptlyAndTheThemeCostsLittle) {
     EXPECT_LT(figures.CpuPercent, 25.0) << label;
     EXPECT_LT(figures.LoadMs, 2000.0) << label;
   }
+}
+
+// The conformance suite's call and encoding cases, run by the Windows player on XAudio2.
+TEST(WineContract, CallsAndEncodingsHold) {
+  const std::string log = Folder + "/contract-calls.log";
+  const int status = winesound::Wait(winesound::SpawnUnderWine(
+      {std::getenv("VEXMOOR_SOUND_PLAYER"), "contract-calls", "Z:" + ContractFolder()}, log));
+  EXPECT_EQ(status, 0) << Slurp(log);
+}
+
+// Its heard cases, played by the Windows player and judged here.
+class WineContractHeard : public ::testing::TestWithParam<contract::HeardCase> {};
+TEST_P(WineContractHeard, AsItShould) {
+  const contract::HeardCase& c = GetParam();
+  const contract::Backend& backend = *contract::FindBackend("xaudio2");
+  Judged(std::string("contract:") + c.Name, [&c, &backend](const Capture& heard, Verdict& v) {
+    contract::Report report;
+    c.Judge(heard, backend, report);
+    for (const std::string& failure : report.Failures) v.Check(false, failure);
+  }, ContractFolder());
+}
+INSTANTIATE_TEST_SUITE_P(Contract, WineContractHeard, ::testing::ValuesIn(contract::HeardCases()),
+                         [](const auto& param) { return std::string(param.param.Name); });
+
+// The game's theme heard over a whole loop, through the library and through a plain XAudio2
+// player beside it, on the same sink; the figures are printed for both.
+soundtest::Steadiness HearTheme(const std::string& playerCase) {
+  const std::string theme = Folder + "/theme.mp3";
+  std::filesystem::copy(std::string(std::getenv("VEXMOOR_WINDOWS_BIN")) + "/theme.mp3", theme,
+                        std::filesystem::copy_options::overwrite_existing);
+  const soundtest::Steadiness s =
+      soundtest::MeasureSteadiness(Hear(playerCase), soundtest::ReadSound(theme), Loud);
+  std::printf("%s: %s\n", playerCase.c_str(), soundtest::Describe(s).c_str());
+  return s;
+}
+
+// Wine's own output stops for some 30 to 60 ms every 30 s or so, and more often on a busy
+// machine: a plain XAudio2 player with the whole theme in one buffer, and no library, falls
+// silent there too, and as often (its figures are printed beside the game's). What is the
+// library's own is that every delay of the music is such a silence, and none a sound skipped or
+// played twice: the loop is as long as the file plus the silences in it.
+TEST(WineSound, OverAWholeLoopTheThemeIsDelayedOnlyByWinesOwnSilences) {
+  const soundtest::Steadiness s = HearTheme("theme-loop");
+  HearTheme("plain-theme");
+  ASSERT_TRUE(s.Found) << soundtest::Describe(s);
+  EXPECT_NEAR(s.PeriodErrorMs, s.GapMsInLoop, 20.0 + 0.1 * s.GapMsInLoop)
+      << soundtest::Describe(s);
 }
 
 }  // namespace
