@@ -94,8 +94,8 @@ constexpr const char* NoDisplayMessage = "Vexmoor: there is no display to open t
 
 DeviceContext GameDC{nullptr, 0, false, false, 0, 0};
 SDL_Window* SpareWindow = nullptr;  // see SizeBuffersAfresh
-bool FrameAtAnotherSize = false;  // the window was resized since the last swap: the frame may
-                                  // have been drawn at that size
+bool FrameAtAnotherSize = false;  // the window has had another size since the last swap: the
+                                  // frame may have been drawn at it
 std::string Caption;  // the text the window system has now
 
 int VirtualKeyOf(SDL_Keycode key) {
@@ -222,14 +222,24 @@ bool IsGameWindow(Uint32 windowId) {
 // The window never changes its own size. Without a window manager anything can resize it, and
 // a frame as large as a resize may ask for is more than the GL's swap can hand the X server;
 // so the window goes back to its size, and the viewport rule runs as for any resize.
-bool KeepWindowSize() {
+void KeepWindowSize() {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(GameDC.Window, &width, &height);
-  if (width == GameDC.Width && height == GameDC.Height) return false;
+  if (width == GameDC.Width && height == GameDC.Height) return;
   SDL_SetWindowSize(GameDC.Window, GameDC.Width, GameDC.Height);
-  FrameAtAnotherSize = true;
-  return true;
+}
+
+// Every size the window has had counts, not only the one it has when the game looks: the GL
+// may have drawn the last frame at a size that something else has already put back. SDL calls
+// this as it queues each event, so the size changes that arrive while the frame is drawn are
+// seen by the swap that would show it, before the handlers run.
+int NoteSizeChange(void*, SDL_Event* event) {
+  if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+      IsGameWindow(event->window.windowID)) {
+    FrameAtAnotherSize = true;
+  }
+  return 0;
 }
 
 // The software GL sizes its buffers to the window only when it first draws after a swap, or
@@ -357,6 +367,7 @@ void ShowGameWindow(int width, int height, const char* caption, const std::uint8
     std::fprintf(stderr, "Vexmoor: cannot open a window: %s\n", SDL_GetError());
     std::exit(EXIT_FAILURE);
   }
+  SDL_AddEventWatch(NoteSizeChange, nullptr);
   GameDC.Opened = true;
   GameDC.Width = width;
   GameDC.Height = height;
@@ -395,8 +406,8 @@ void ProcessMessages() {
 }
 
 // A frame that may have been drawn while the window had another size is dropped rather than
-// shown: the GL drew it at that size, which may be far more than a swap can send. The window
-// has its size back by then, and the next frame is drawn at it.
+// shown, whatever size the window has now: the GL drew it at that size, which may be far more
+// than a swap can send. The window has its size back by then, and the next frame is drawn at it.
 bool SwapBuffers(HDC hdc) {
   if (!hdc || !hdc->Window || hdc->Format == 0) return false;
   SDL_PumpEvents();
