@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/pixel_format.h"
 #include "window/fViewport.h"
 
 namespace os {
@@ -24,30 +25,9 @@ struct DeviceContext {
 
 namespace {
 
-// One rung of the pixel-format ladder: bits per colour channel, alpha bits, depth bits and
-// whether the visual is double-buffered. 0 means "any".
-struct FormatRung {
-  int ColourBits;
-  int AlphaBits;
-  int DepthBits;
-  int DoubleBuffer;
-};
-
-// SDL fixes the visual when it creates a GL window and refuses a size the display lacks, so
-// the window is made with the first rung that X accepts. The first rung is the game's own
-// request (24 alpha bits, 32 depth bits); each later one gives up a little more, down to any
-// GL visual at all. The rung's number is the pixel-format index ChoosePixelFormat reports.
-constexpr FormatRung FormatLadder[] = {
-    {8, 24, 32, 1},
-    {8, 8, 32, 1},
-    {8, 8, 24, 1},
-    {8, 0, 24, 1},
-    {8, 8, 16, 1},
-    {8, 0, 16, 1},
-    {0, 0, 0, 1},
-    {0, 0, 0, 0},
-};
-
+// SDL fixes the visual when it creates a GL window, before the game's request comes, and refuses
+// a visual the display lacks; so the window is made with the first rung of the ladder that X
+// accepts. The rung's number, from 1, is the pixel-format index ChoosePixelFormat reports.
 constexpr int IconBitsPerPixel = 24;  // RGB, 8 bits each
 constexpr int IconBytesPerPixel = 3;
 
@@ -196,13 +176,13 @@ void StartVideo() {
 }
 
 void UseFormatRung(const FormatRung& rung) {
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, rung.ColourBits);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, rung.ColourBits);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, rung.ColourBits);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, rung.ChannelBits);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, rung.ChannelBits);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, rung.ChannelBits);
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, rung.AlphaBits);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, rung.DepthBits);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, rung.DoubleBuffer);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, rung.DoubleBuffer ? 1 : 0);
 }
 
 // The close is never refused: the handler runs, then the window goes.
@@ -409,7 +389,7 @@ void ProcessMessages() {
 // shown, whatever size the window has now: the GL drew it at that size, which may be far more
 // than a swap can send. The window has its size back by then, and the next frame is drawn at it.
 bool SwapBuffers(HDC hdc) {
-  if (!hdc || !hdc->Window || hdc->Format == 0) return false;
+  if (!hdc || !hdc->Window || !hdc->FormatSet) return false;
   SDL_PumpEvents();
   KeepWindowSize();
   if (FrameAtAnotherSize) {
