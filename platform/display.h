@@ -15,7 +15,8 @@
 //   digits 96-105, F1-F24 112-135, and for the rest the Windows code of the key (Left 37, Up 38,
 //   Right 39, Down 40, Ctrl 17 for either Ctrl, Shift 16, Alt 18, Return 13 for either Enter,
 //   Space 32, Escape 27, Tab 9, Backspace 8). A key with no such code is not passed on.
-//   The table is platform/virtual_keys.h.
+//   The table is platform/virtual_keys.h. SDL and the browser name the physical key (the
+//   place on the keyboard, as a US layout labels it); Win32 passes the system's own code.
 // - A key held down repeats as the system repeats it: each repeat is one more Form_KeyDown of
 //   the same code with no Form_KeyUp between, and the one release is one Form_KeyUp.
 // - Losing the focus releases nothing: a key held when another window takes the keyboard stays

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/pixel_format.h"
+#include "platform/virtual_keys.h"
 #include "window/fViewport.h"
 
 namespace os {
@@ -31,38 +32,6 @@ namespace {
 constexpr int IconBitsPerPixel = 24;  // RGB, 8 bits each
 constexpr int IconBytesPerPixel = 3;
 
-struct KeyRow {
-  SDL_Keycode Sdl;
-  int VirtualKey;  // the Windows virtual-key code the handlers see
-};
-
-// Keys whose code is not a run of letters, digits, keypad digits or function keys.
-constexpr KeyRow KeyTable[] = {
-    {SDLK_BACKSPACE, 8},     {SDLK_TAB, 9},           {SDLK_RETURN, 13},
-    {SDLK_KP_ENTER, 13},     {SDLK_LSHIFT, 16},       {SDLK_RSHIFT, 16},
-    {SDLK_LCTRL, 17},        {SDLK_RCTRL, 17},        {SDLK_LALT, 18},
-    {SDLK_RALT, 18},         {SDLK_PAUSE, 19},        {SDLK_CAPSLOCK, 20},
-    {SDLK_ESCAPE, 27},       {SDLK_SPACE, 32},        {SDLK_PAGEUP, 33},
-    {SDLK_PAGEDOWN, 34},     {SDLK_END, 35},          {SDLK_HOME, 36},
-    {SDLK_LEFT, 37},         {SDLK_UP, 38},           {SDLK_RIGHT, 39},
-    {SDLK_DOWN, 40},         {SDLK_PRINTSCREEN, 44},  {SDLK_INSERT, 45},
-    {SDLK_DELETE, 46},       {SDLK_LGUI, 91},         {SDLK_RGUI, 92},
-    {SDLK_APPLICATION, 93},  {SDLK_KP_MULTIPLY, 106}, {SDLK_KP_PLUS, 107},
-    {SDLK_KP_MINUS, 109},    {SDLK_KP_PERIOD, 110},   {SDLK_KP_DIVIDE, 111},
-    {SDLK_NUMLOCKCLEAR, 144}, {SDLK_SCROLLLOCK, 145}, {SDLK_SEMICOLON, 186},
-    {SDLK_EQUALS, 187},      {SDLK_COMMA, 188},       {SDLK_MINUS, 189},
-    {SDLK_PERIOD, 190},      {SDLK_SLASH, 191},       {SDLK_BACKQUOTE, 192},
-    {SDLK_LEFTBRACKET, 219}, {SDLK_BACKSLASH, 220},   {SDLK_RIGHTBRACKET, 221},
-    {SDLK_QUOTE, 222},
-};
-
-constexpr int VirtualKeyA = 65;
-constexpr int VirtualKey0 = 48;
-constexpr int VirtualKeyNumpad0 = 96;
-constexpr int VirtualKeyNumpad1 = 97;
-constexpr int VirtualKeyF1 = 112;
-constexpr int VirtualKeyF13 = 124;
-constexpr int NoKey = -1;
 constexpr int FocusLookahead = 64;  // events looked at past a key release; more than keys held
 
 // Drivers that show nothing on any screen. SDL falls back to them when it reaches no display,
@@ -77,19 +46,6 @@ SDL_Window* SpareWindow = nullptr;  // see SizeBuffersAfresh
 bool FrameAtAnotherSize = false;  // the window has had another size since the last swap: the
                                   // frame may have been drawn at it
 std::string Caption;  // the text the window system has now
-
-int VirtualKeyOf(SDL_Keycode key) {
-  if (key >= SDLK_a && key <= SDLK_z) return VirtualKeyA + (key - SDLK_a);
-  if (key >= SDLK_0 && key <= SDLK_9) return VirtualKey0 + (key - SDLK_0);
-  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return VirtualKeyNumpad1 + (key - SDLK_KP_1);
-  if (key == SDLK_KP_0) return VirtualKeyNumpad0;
-  if (key >= SDLK_F1 && key <= SDLK_F12) return VirtualKeyF1 + (key - SDLK_F1);
-  if (key >= SDLK_F13 && key <= SDLK_F24) return VirtualKeyF13 + (key - SDLK_F13);
-  for (const KeyRow& row : KeyTable) {
-    if (row.Sdl == key) return row.VirtualKey;
-  }
-  return NoKey;
-}
 
 int ShiftOf(Uint16 mod) {
   int shift = 0;
@@ -278,8 +234,9 @@ void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      const int key = VirtualKeyOf(event.key.keysym.sym);
-      if (key == NoKey) return;
+      // SDL's scancodes are the keys' USB usages, the physical keys the browser names too.
+      const int key = VirtualKeyOfUsage(event.key.keysym.scancode);
+      if (key == NoVirtualKey) return;
       const int shift = ShiftOf(event.key.keysym.mod);
       if (event.type == SDL_KEYDOWN) {
         fViewport::Form_KeyDown(key, shift);

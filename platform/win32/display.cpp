@@ -45,6 +45,7 @@ constexpr int MaskRowAlignment = 2;  // bytes: rows of a monochrome bitmap start
 
 DeviceContext GameDC{nullptr, nullptr, false, 0, 0, 0};
 bool FrameAtAnotherSize = false;  // the window has had another size since the last swap
+bool Showing = false;             // ShowGameWindow is showing the window
 std::string Caption;  // the text the window has now
 
 int ModifiersNow() {
@@ -122,6 +123,12 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) 
       fViewport::Form_MouseMove(ButtonsOf(w), ModifiersNow(), XOf(l), YOf(l));
       return 0;
     case WM_SIZE:
+      // Showing the window sends its first size at once; the handler hears it, as every
+      // handler, in the message processing.
+      if (Showing) {
+        PostMessageA(window, WM_SIZE, w, l);
+        return 0;
+      }
       if (window == GameDC.Window) KeepWindowSize(window, w, l);
       fViewport::Form_Resize();
       return 0;
@@ -317,9 +324,11 @@ void ShowGameWindow(int width, int height, const char* caption, const std::uint8
   GameDC.Width = width;
   GameDC.Height = height;
   Caption = caption;
+  Showing = true;
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
   SetForegroundWindow(window);
+  Showing = false;
 }
 
 // A window closed during start-up still leaves its device context to InitGL, so that the
@@ -379,7 +388,8 @@ HGLRC wglCreateContext(HDC hdc) {
 }
 
 bool wglMakeCurrent(HDC hdc, HGLRC context) {
-  if (!context) return ::wglMakeCurrent(nullptr, nullptr) != FALSE;
+  // With none current there is nothing to let go of, which is no failure.
+  if (!context) return !::wglGetCurrentContext() || ::wglMakeCurrent(nullptr, nullptr) != FALSE;
   if (!hdc || !hdc->Dc) return false;
   return ::wglMakeCurrent(hdc->Dc, reinterpret_cast<::HGLRC>(context)) != FALSE;
 }

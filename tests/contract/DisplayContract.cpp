@@ -177,8 +177,9 @@ TEST_P(Modifiers, AKeyPressedWithAModifierHeldCarriesItsBit) {
   ASSERT_TRUE(contract::PressKey(Key::A));
   ASSERT_TRUE(PumpUntil([&] { return Saw(KeyCall("KeyDown", 65, c.Bit)); })) << Calls.back();
   ASSERT_TRUE(contract::ReleaseKey(Key::A));
+  EXPECT_TRUE(PumpUntil([&] { return Saw(KeyCall("KeyUp", 65, c.Bit)); })) << Calls.back();
   ASSERT_TRUE(contract::ReleaseKey(c.Held));
-  ASSERT_TRUE(PumpUntil([&] { return Saw(KeyCall("KeyUp", 65, c.Bit)); })) << Calls.back();
+  PumpFor(50ms);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contract, Modifiers,

@@ -1,12 +1,14 @@
 // The conformance suites' machine over Win32 under Wine: the messages the system sends a
 // window for each event, posted to the window that has the focus with the keyboard state the
 // system keeps beside them, and a second thread sizing the window as another program would.
+// The game's declarations come before windows.h, which makes macros of the PFD_ names.
+#include "platform/display.h"
+
 #include <windows.h>
 
 #include <string>
 #include <thread>
 
-#include "platform/display.h"
 #include "tests/contract/Backend.h"
 #include "window/fViewport.h"
 
