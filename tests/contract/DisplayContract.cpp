@@ -12,6 +12,7 @@
 
 #include "platform/display.h"
 #include "tests/contract/Backend.h"
+#include "tests/support/GameRequest.h"
 #include "window/fViewport.h"
 
 namespace {
@@ -54,18 +55,7 @@ std::string MouseCall(const char* name, int button, int x, int y) {
   return std::string(name) + "(" + std::to_string(button) + ",0," + std::to_string(x) + "," + std::to_string(y) + ")";
 }
 
-os::PIXELFORMATDESCRIPTOR GameRequest() {
-  os::PIXELFORMATDESCRIPTOR pfd{};
-  pfd.nSize = sizeof pfd;
-  pfd.nVersion = 1;
-  pfd.dwFlags = os::PFD_DRAW_TO_WINDOW | os::PFD_SUPPORT_OPENGL | os::PFD_DOUBLEBUFFER;
-  pfd.iPixelType = os::PFD_TYPE_RGBA;
-  pfd.cColorBits = 24;
-  pfd.cAlphaBits = 24;
-  pfd.cDepthBits = 32;
-  pfd.iLayerType = os::PFD_MAIN_PLANE;
-  return pfd;
-}
+using standin::GameRequest;
 
 class Display : public testing::Test {
  protected:
