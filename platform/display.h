@@ -26,8 +26,9 @@
 //   a modifier's own press and release may or may not carry its own bit.
 // - Mouse: button is the one bit of the button pressed or let go (left, right, middle; other
 //   buttons are not passed on), or for a move the bits of every button held. x and y are client
-//   pixels from the client area's top-left corner, x to the right and y downwards; a position
-//   outside the area (a drag past its edge) keeps its sign.
+//   pixels from the client area's top-left corner, x to the right and y downwards; where the
+//   system passes on a position outside the area (a drag past its edge) it keeps its sign. The
+//   page passes on only what happens over the canvas.
 //
 // The window's size: the window keeps the size it was shown with. When anything else gives it
 // another size (a window manager, another program, a maximise), the backend puts it back,
@@ -124,8 +125,9 @@ constexpr std::uint8_t PFD_MAIN_PLANE = 0;
 
 // Called by InitGL, in this order, once each; ShutdownGL calls the last two.
 // ChoosePixelFormat: the backend's own index of the closest format it has to the request, found
-// by climbing down the ladder of platform/pixel_format.h from the request itself; it means
-// nothing to the caller but "pass this to SetPixelFormat". 0 only when no GL format can be had
+// by climbing down the ladder of platform/pixel_format.h from the request itself (SDL: the
+// rung's number, from 1; Win32: GDI's format index; the page: 1, its canvas's one format); it
+// means nothing to the caller but "pass this to SetPixelFormat". 0 only when no GL format can be had
 // at all, the one fatal case of the game. A window closed before the call still answers as it
 // would have open. A null argument gives 0, null or false throughout.
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd);
