@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/display.h"
+#include "platform/system.h"
 #include "tests/contract/Backend.h"
 #include "tests/support/GameRequest.h"
 #include "window/fViewport.h"
@@ -22,6 +23,7 @@ using contract::Key;
 using namespace std::chrono_literals;
 
 constexpr int Size = 512;  // pixels: the window's client area, as the game shows it
+constexpr std::uint32_t SleepMs = 200;  // long enough for the system to have delivered an event
 constexpr auto Patience = 5s;  // a loaded machine's longest wait for an event of the server's
 
 bool PumpUntil(const std::function<bool()>& condition) {
@@ -194,6 +196,17 @@ TEST_F(Display, ARepeatIsAnotherPressAndOneReleaseEndsIt) {
   int ups = 0;
   for (const std::string& call : Calls) ups += call.rfind("KeyUp(17,", 0) == 0;
   EXPECT_EQ(ups, 1);
+}
+
+// Events wait for the message processing: a sleep hands control to whatever delivers them, and
+// runs no handler itself.
+TEST_F(Display, AnEventThatComesDuringASleepWaitsForTheMessageProcessing) {
+  ASSERT_TRUE(contract::PressKey(Key::Up));
+  os::Sleep(SleepMs);
+  EXPECT_TRUE(Calls.empty()) << Calls.front();
+  EXPECT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyDown", 38, 0)); }));
+  ASSERT_TRUE(contract::ReleaseKey(Key::Up));
+  EXPECT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyUp", 38, 0)); }));
 }
 
 TEST_F(Display, LosingTheFocusReleasesNothing) {

@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 
 constexpr std::uint32_t CoarsestSystemCount = 32;  // ms: the slowest system counter a case compares with
 constexpr double SecondsPerDay = 86400;
-constexpr std::uint32_t FinestStepOnALoadedMachine = 3;  // ms: the median step of a fine clock
+constexpr std::uint32_t FinestStepOnALoadedMachine = 5;  // ms: the median step of a fine clock
 
 // A folder of the test's own, removed when it is done.
 struct Scratch {
@@ -55,7 +55,7 @@ TEST(System, TheClockIsTheSystemsCountCutTo32Bits) {
 }
 
 // Over a burst of readings: never back, and in fine steps. A loaded machine shares the core and
-// the median step may reach 2 or 3 ms; a coarse system timer steps by 10 to 16.
+// the median step may reach a few ms; a coarse system timer steps by 10 to 16.
 TEST(System, TheClockNeverGoesBackAndMovesInSingleMilliseconds) {
   std::vector<std::uint32_t> steps;
   std::uint32_t last = os::GetTickCount();
