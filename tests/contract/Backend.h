@@ -24,6 +24,11 @@ bool MovePointer(int x, int y);
 bool TakeFocusAway();  // another window takes the keyboard
 bool GiveFocusBack();
 bool ResizeFromOutside(int width, int height);  // as another program would
+// Minimising and restoring as the player does it; Minimise gives the reason where the machine
+// cannot, and null where it has begun.
+const char* Minimise();
+bool Restore();
+bool IsMinimised();
 bool ClientSize(int& width, int& height);       // as the window system holds it
 std::string CaptionNow();
 bool RequestClose();  // as the window's close button does

@@ -297,6 +297,21 @@ INSTANTIATE_TEST_SUITE_P(Contract, Sizes,
                                          SizeCase{"WiderOnly", 900, Size}, SizeCase{"Smaller", 100, 80}),
                          [](const testing::TestParamInfo<SizeCase>& p) { return std::string(p.param.Name); });
 
+// Minimised, the window's size is the system's: it is not put back until it is restored.
+TEST_F(Display, AMinimisedWindowIsNotSizedBackAndIsRestoredAtItsSize) {
+  if (const char* reason = contract::Minimise()) GTEST_SKIP() << reason;
+  ASSERT_TRUE(PumpUntil([] { return Saw("Resize") && contract::IsMinimised(); })) << "no Form_Resize";
+  PumpFor(200ms);
+  EXPECT_TRUE(contract::IsMinimised()) << "taken out of its minimised state";
+  Calls.clear();
+  ASSERT_TRUE(contract::Restore());
+  ASSERT_TRUE(PumpUntil([] { return Saw("Resize") && !contract::IsMinimised(); })) << "no Form_Resize";
+  int width = 0;
+  int height = 0;
+  EXPECT_TRUE(PumpUntil([&] { return contract::ClientSize(width, height) && width == Size && height == Size; }))
+      << "restored at " << width << " x " << height;
+}
+
 TEST_F(Display, ACloseRunsUnloadLastAndLeavesTheDeviceContext) {
   ASSERT_NO_FATAL_FAILURE(MakeContext());
   const os::HDC dc = os::GetGameDC();

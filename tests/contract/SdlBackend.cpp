@@ -130,6 +130,10 @@ bool ResizeFromOutside(int width, int height) {
   return true;
 }
 
+const char* Minimise() { return "the tests' X server has no window manager, which alone minimises a window"; }
+bool Restore() { return false; }
+bool IsMinimised() { return false; }
+
 bool ClientSize(int& width, int& height) {
   XWindowAttributes attributes{};
   if (!X().display || !XGetWindowAttributes(X().display, os::testing::GameXWindow(), &attributes)) return false;

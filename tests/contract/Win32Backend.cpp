@@ -149,6 +149,13 @@ bool ResizeFromOutside(int width, int height) {
   return done;
 }
 
+// The window menu's commands, which the title bar's buttons send too.
+const char* Minimise() {
+  return PostMessageA(GameWindow(), WM_SYSCOMMAND, SC_MINIMIZE, 0) ? nullptr : "the window took no command";
+}
+bool Restore() { return PostMessageA(GameWindow(), WM_SYSCOMMAND, SC_RESTORE, 0) != FALSE; }
+bool IsMinimised() { return IsIconic(GameWindow()) != FALSE; }
+
 bool ClientSize(int& width, int& height) {
   RECT client{};
   if (!GameWindow() || !GetClientRect(GameWindow(), &client)) return false;
