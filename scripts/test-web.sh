@@ -8,4 +8,4 @@ cd tests/web
 if ! npm ls --silent >/dev/null 2>&1; then
   PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 fi
-node --test game.test.mjs sound_contract.test.mjs
+node --test game.test.mjs contract.test.mjs sound_contract.test.mjs

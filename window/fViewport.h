@@ -22,8 +22,8 @@ constexpr int LeftButtonBit = 1;
 constexpr int RightButtonBit = 2;
 constexpr int MiddleButtonBit = 4;
 
-// The seven events, called from the message processing of the platform layer.
-// Key codes are Windows virtual-key codes; x and y arrive as the platform delivers them.
+// The seven events, called from the message processing of the platform layer (os::
+// ProcessMessages), which says what each backend passes in and when (platform/display.h).
 void Form_KeyDown(int keyCode, int shift);
 void Form_KeyUp(int keyCode, int shift);
 void Form_MouseDown(int button, int shift, float x, float y);

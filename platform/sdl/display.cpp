@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/pixel_format.h"
 #include "platform/sdl/shader_cache.h"
+#include "platform/virtual_keys.h"
 #include "window/fViewport.h"
 
 namespace os {
@@ -25,65 +27,12 @@ struct DeviceContext {
 
 namespace {
 
-// One rung of the pixel-format ladder: bits per colour channel, alpha bits, depth bits and
-// whether the visual is double-buffered. 0 means "any".
-struct FormatRung {
-  int ColourBits;
-  int AlphaBits;
-  int DepthBits;
-  int DoubleBuffer;
-};
-
-// SDL fixes the visual when it creates a GL window and refuses a size the display lacks, so
-// the window is made with the first rung that X accepts. The first rung is the game's own
-// request (24 alpha bits, 32 depth bits); each later one gives up a little more, down to any
-// GL visual at all. The rung's number is the pixel-format index ChoosePixelFormat reports.
-constexpr FormatRung FormatLadder[] = {
-    {8, 24, 32, 1},
-    {8, 8, 32, 1},
-    {8, 8, 24, 1},
-    {8, 0, 24, 1},
-    {8, 8, 16, 1},
-    {8, 0, 16, 1},
-    {0, 0, 0, 1},
-    {0, 0, 0, 0},
-};
-
+// SDL fixes the visual when it creates a GL window, before the game's request comes, and refuses
+// a visual the display lacks; so the window is made with the first rung of the ladder that X
+// accepts. The rung's number, from 1, is the pixel-format index ChoosePixelFormat reports.
 constexpr int IconBitsPerPixel = 24;  // RGB, 8 bits each
 constexpr int IconBytesPerPixel = 3;
 
-struct KeyRow {
-  SDL_Keycode Sdl;
-  int VirtualKey;  // the Windows virtual-key code the handlers see
-};
-
-// Keys whose code is not a run of letters, digits, keypad digits or function keys.
-constexpr KeyRow KeyTable[] = {
-    {SDLK_BACKSPACE, 8},     {SDLK_TAB, 9},           {SDLK_RETURN, 13},
-    {SDLK_KP_ENTER, 13},     {SDLK_LSHIFT, 16},       {SDLK_RSHIFT, 16},
-    {SDLK_LCTRL, 17},        {SDLK_RCTRL, 17},        {SDLK_LALT, 18},
-    {SDLK_RALT, 18},         {SDLK_PAUSE, 19},        {SDLK_CAPSLOCK, 20},
-    {SDLK_ESCAPE, 27},       {SDLK_SPACE, 32},        {SDLK_PAGEUP, 33},
-    {SDLK_PAGEDOWN, 34},     {SDLK_END, 35},          {SDLK_HOME, 36},
-    {SDLK_LEFT, 37},         {SDLK_UP, 38},           {SDLK_RIGHT, 39},
-    {SDLK_DOWN, 40},         {SDLK_PRINTSCREEN, 44},  {SDLK_INSERT, 45},
-    {SDLK_DELETE, 46},       {SDLK_LGUI, 91},         {SDLK_RGUI, 92},
-    {SDLK_APPLICATION, 93},  {SDLK_KP_MULTIPLY, 106}, {SDLK_KP_PLUS, 107},
-    {SDLK_KP_MINUS, 109},    {SDLK_KP_PERIOD, 110},   {SDLK_KP_DIVIDE, 111},
-    {SDLK_NUMLOCKCLEAR, 144}, {SDLK_SCROLLLOCK, 145}, {SDLK_SEMICOLON, 186},
-    {SDLK_EQUALS, 187},      {SDLK_COMMA, 188},       {SDLK_MINUS, 189},
-    {SDLK_PERIOD, 190},      {SDLK_SLASH, 191},       {SDLK_BACKQUOTE, 192},
-    {SDLK_LEFTBRACKET, 219}, {SDLK_BACKSLASH, 220},   {SDLK_RIGHTBRACKET, 221},
-    {SDLK_QUOTE, 222},
-};
-
-constexpr int VirtualKeyA = 65;
-constexpr int VirtualKey0 = 48;
-constexpr int VirtualKeyNumpad0 = 96;
-constexpr int VirtualKeyNumpad1 = 97;
-constexpr int VirtualKeyF1 = 112;
-constexpr int VirtualKeyF13 = 124;
-constexpr int NoKey = -1;
 constexpr int FocusLookahead = 64;  // events looked at past a key release; more than keys held
 
 // Drivers that show nothing on any screen. SDL falls back to them when it reaches no display,
@@ -95,22 +44,9 @@ constexpr const char* NoDisplayMessage = "Vexmoor: there is no display to open t
 
 DeviceContext GameDC{nullptr, 0, false, false, 0, 0};
 SDL_Window* SpareWindow = nullptr;  // see SizeBuffersAfresh
-bool FrameAtAnotherSize = false;  // the window was resized since the last swap: the frame may
-                                  // have been drawn at that size
+bool FrameAtAnotherSize = false;  // the window has had another size since the last swap: the
+                                  // frame may have been drawn at it
 std::string Caption;  // the text the window system has now
-
-int VirtualKeyOf(SDL_Keycode key) {
-  if (key >= SDLK_a && key <= SDLK_z) return VirtualKeyA + (key - SDLK_a);
-  if (key >= SDLK_0 && key <= SDLK_9) return VirtualKey0 + (key - SDLK_0);
-  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return VirtualKeyNumpad1 + (key - SDLK_KP_1);
-  if (key == SDLK_KP_0) return VirtualKeyNumpad0;
-  if (key >= SDLK_F1 && key <= SDLK_F12) return VirtualKeyF1 + (key - SDLK_F1);
-  if (key >= SDLK_F13 && key <= SDLK_F24) return VirtualKeyF13 + (key - SDLK_F13);
-  for (const KeyRow& row : KeyTable) {
-    if (row.Sdl == key) return row.VirtualKey;
-  }
-  return NoKey;
-}
 
 int ShiftOf(Uint16 mod) {
   int shift = 0;
@@ -198,13 +134,13 @@ void StartVideo() {
 }
 
 void UseFormatRung(const FormatRung& rung) {
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, rung.ColourBits);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, rung.ColourBits);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, rung.ColourBits);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, rung.ChannelBits);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, rung.ChannelBits);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, rung.ChannelBits);
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, rung.AlphaBits);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, rung.DepthBits);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, rung.DoubleBuffer);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, rung.DoubleBuffer ? 1 : 0);
 }
 
 // The close is never refused: the handler runs, then the window goes.
@@ -224,14 +160,24 @@ bool IsGameWindow(Uint32 windowId) {
 // The window never changes its own size. Without a window manager anything can resize it, and
 // a frame as large as a resize may ask for is more than the GL's swap can hand the X server;
 // so the window goes back to its size, and the viewport rule runs as for any resize.
-bool KeepWindowSize() {
+void KeepWindowSize() {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(GameDC.Window, &width, &height);
-  if (width == GameDC.Width && height == GameDC.Height) return false;
+  if (width == GameDC.Width && height == GameDC.Height) return;
   SDL_SetWindowSize(GameDC.Window, GameDC.Width, GameDC.Height);
-  FrameAtAnotherSize = true;
-  return true;
+}
+
+// Every size the window has had counts, not only the one it has when the game looks: the GL
+// may have drawn the last frame at a size that something else has already put back. SDL calls
+// this as it queues each event, so the size changes that arrive while the frame is drawn are
+// seen by the swap that would show it, before the handlers run.
+int NoteSizeChange(void*, SDL_Event* event) {
+  if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+      IsGameWindow(event->window.windowID)) {
+    FrameAtAnotherSize = true;
+  }
+  return 0;
 }
 
 // The software GL sizes its buffers to the window only when it first draws after a swap, or
@@ -290,8 +236,9 @@ void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      const int key = VirtualKeyOf(event.key.keysym.sym);
-      if (key == NoKey) return;
+      // SDL's scancodes are the keys' USB usages, the physical keys the browser names too.
+      const int key = VirtualKeyOfUsage(event.key.keysym.scancode);
+      if (key == NoVirtualKey) return;
       const int shift = ShiftOf(event.key.keysym.mod);
       if (event.type == SDL_KEYDOWN) {
         fViewport::Form_KeyDown(key, shift);
@@ -359,6 +306,7 @@ void ShowGameWindow(int width, int height, const char* caption, const std::uint8
     std::fprintf(stderr, "Vexmoor: cannot open a window: %s\n", SDL_GetError());
     std::exit(EXIT_FAILURE);
   }
+  SDL_AddEventWatch(NoteSizeChange, nullptr);
   GameDC.Opened = true;
   GameDC.Width = width;
   GameDC.Height = height;
@@ -397,10 +345,10 @@ void ProcessMessages() {
 }
 
 // A frame that may have been drawn while the window had another size is dropped rather than
-// shown: the GL drew it at that size, which may be far more than a swap can send. The window
-// has its size back by then, and the next frame is drawn at it.
+// shown, whatever size the window has now: the GL drew it at that size, which may be far more
+// than a swap can send. The window has its size back by then, and the next frame is drawn at it.
 bool SwapBuffers(HDC hdc) {
-  if (!hdc || !hdc->Window || hdc->Format == 0) return false;
+  if (!hdc || !hdc->Window || !hdc->FormatSet) return false;
   SDL_PumpEvents();
   KeepWindowSize();
   if (FrameAtAnotherSize) {

@@ -8,9 +8,9 @@
 #include <emscripten/html5.h>
 
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "platform/virtual_keys.h"
 #include "window/fViewport.h"
 
 namespace os {
@@ -45,79 +45,10 @@ struct Message {
   float Y;   // CSS pixels from its top edge
 };
 
-struct KeyRow {
-  const char* Code;  // the page's name for the physical key
-  int VirtualKey;    // the Windows virtual-key code the handlers see
-  bool Kept;         // the page must not act on it too (scrolling, for one)
-};
-
-// Keys whose name is not one of the runs of letters, digits, keypad digits or function keys.
-constexpr KeyRow KeyTable[] = {
-    {"Backspace", 8, false},       {"Tab", 9, false},           {"Enter", 13, false},
-    {"NumpadEnter", 13, false},    {"ShiftLeft", 16, false},    {"ShiftRight", 16, false},
-    {"ControlLeft", 17, true},     {"ControlRight", 17, true},  {"AltLeft", 18, false},
-    {"AltRight", 18, false},       {"Pause", 19, false},        {"CapsLock", 20, false},
-    {"Escape", 27, false},         {"Space", 32, true},         {"PageUp", 33, true},
-    {"PageDown", 34, true},        {"End", 35, true},           {"Home", 36, true},
-    {"ArrowLeft", 37, true},       {"ArrowUp", 38, true},       {"ArrowRight", 39, true},
-    {"ArrowDown", 40, true},       {"PrintScreen", 44, false},  {"Insert", 45, false},
-    {"Delete", 46, false},         {"MetaLeft", 91, false},     {"MetaRight", 92, false},
-    {"ContextMenu", 93, false},    {"NumpadMultiply", 106, false}, {"NumpadAdd", 107, false},
-    {"NumpadSubtract", 109, false}, {"NumpadDecimal", 110, false}, {"NumpadDivide", 111, false},
-    {"NumLock", 144, false},       {"ScrollLock", 145, false},  {"Semicolon", 186, false},
-    {"Equal", 187, false},         {"Comma", 188, false},       {"Minus", 189, false},
-    {"Period", 190, false},        {"Slash", 191, false},       {"Backquote", 192, false},
-    {"BracketLeft", 219, false},   {"Backslash", 220, false},   {"BracketRight", 221, false},
-    {"Quote", 222, false},
-};
-
-struct KeyRun {
-  std::string_view Prefix;  // followed by one character, or by a number for the function keys
-  char First;
-  int FirstVirtualKey;
-};
-
-constexpr KeyRun KeyRuns[] = {
-    {"Key", 'A', 65},
-    {"Digit", '0', 48},
-    {"Numpad", '0', 96},
-};
-
-constexpr std::string_view FunctionPrefix = "F";
-constexpr int VirtualKeyF1 = 112;
-constexpr int FunctionKeys = 24;
-constexpr int NoKey = -1;
-
 DeviceContext GameDC{false, false, false};
 std::string Caption;  // the page's title now
 std::vector<Message> Queue;
 bool EmulationReady = false;  // the immediate-mode emulation has been set up on the context
-
-int VirtualKeyOf(std::string_view code, bool& kept) {
-  kept = false;
-  for (const KeyRow& row : KeyTable) {
-    if (code == row.Code) {
-      kept = row.Kept;
-      return row.VirtualKey;
-    }
-  }
-  for (const KeyRun& run : KeyRuns) {
-    if (code.size() == run.Prefix.size() + 1 && code.starts_with(run.Prefix)) {
-      const int offset = code.back() - run.First;
-      const int span = run.First == 'A' ? 26 : 10;
-      if (offset >= 0 && offset < span) return run.FirstVirtualKey + offset;
-    }
-  }
-  if (code.size() > 1 && code.starts_with(FunctionPrefix)) {
-    int number = 0;
-    for (const char c : code.substr(FunctionPrefix.size())) {
-      if (c < '0' || c > '9') return NoKey;
-      number = number * 10 + (c - '0');
-    }
-    if (number >= 1 && number <= FunctionKeys) return VirtualKeyF1 + number - 1;
-  }
-  return NoKey;
-}
 
 int ShiftOf(bool shift, bool ctrl, bool alt) {
   return (shift ? fViewport::ShiftBit : 0) | (ctrl ? fViewport::CtrlBit : 0) |
@@ -135,8 +66,8 @@ int ButtonBitOf(unsigned short button) {
 
 EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
   bool kept = false;
-  const int key = VirtualKeyOf(event->code, kept);
-  if (key == NoKey) return EM_FALSE;
+  const int key = VirtualKeyOfPageCode(event->code, kept);
+  if (key == NoVirtualKey) return EM_FALSE;
   const MessageKind kind =
       eventType == EMSCRIPTEN_EVENT_KEYDOWN ? MessageKind::KeyDown : MessageKind::KeyUp;
   Queue.push_back({kind, key, ShiftOf(event->shiftKey, event->ctrlKey, event->altKey), 0.0f, 0.0f});
@@ -229,8 +160,8 @@ void ShowGameWindow(int width, int height, const char* caption, const std::uint8
 
 HDC GetGameDC() { return GameDC.Opened ? &GameDC : nullptr; }
 
-// There is no window system in the page; tests find the canvas by its id.
-std::uint32_t GameWindowId() { return 0; }
+// The page's one window is its canvas: 1 while it is shown. Tests find the canvas by its id.
+std::uint32_t GameWindowId() { return GameDC.Opened && !GameDC.Closed ? 1 : 0; }
 
 void SetWindowCaption(const char* text) {
   if (!GameDC.Opened || GameDC.Closed || !text || Caption == text) return;

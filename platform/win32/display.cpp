@@ -14,14 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/pixel_format.h"
 #include "window/fViewport.h"
 
 namespace os {
 
 struct DeviceContext {
-  HWND Window;  // null before the window is shown and after it has closed
-  ::HDC Dc;     // the window's own device context (the class keeps one per window)
-  bool Opened;  // the window has been shown; the context outlives a closed window
+  HWND Window;      // null before the window is shown and after it has closed
+  ::HDC Dc;         // the window's own device context (the class keeps one per window)
+  bool Opened;      // the window has been shown; the context outlives a closed window
+  int ClosedFormat; // what ChoosePixelFormat found for the window before it closed; 0: none
+  int Width;        // the client area the window was made with and is kept at, pixels
+  int Height;
 };
 
 namespace {
@@ -34,33 +38,14 @@ constexpr WPARAM VirtualKeyMask = 0xFFFF;  // the virtual-key code is the low wo
 constexpr WPARAM SystemCommandMask = 0xFFF0;  // the low four bits of a system command are the system's
 constexpr SHORT KeyHeldBit = static_cast<SHORT>(0x8000);
 
-// One rung of the pixel-format ladder: colour, alpha and depth bits at the least, and whether
-// the format must be double-buffered. 0 means "any". The first rung is the game's own request
-// (24 alpha bits, which no display has); each later one gives up a little more, down to any GL
-// format at all. These are the rungs the Linux window climbs down as well.
-struct FormatRung {
-  BYTE ColourBits;
-  BYTE AlphaBits;
-  BYTE DepthBits;
-  bool DoubleBuffer;
-};
-
-constexpr FormatRung FormatLadder[] = {
-    {24, 8, 32, true},
-    {24, 8, 24, true},
-    {24, 0, 24, true},
-    {24, 8, 16, true},
-    {24, 0, 16, true},
-    {0, 0, 0, true},
-    {0, 0, 0, false},
-};
-
 constexpr int IconBitsPerPixel = 24;
 constexpr int IconBytesPerPixel = 3;
 constexpr int DibRowAlignment = 4;   // bytes: every row of a DIB starts on a 4-byte boundary
 constexpr int MaskRowAlignment = 2;  // bytes: rows of a monochrome bitmap start on a word
 
-DeviceContext GameDC{nullptr, nullptr, false};
+DeviceContext GameDC{nullptr, nullptr, false, 0, 0, 0};
+bool FrameAtAnotherSize = false;  // the window has had another size since the last swap
+bool Showing = false;             // ShowGameWindow is showing the window
 std::string Caption;  // the text the window has now
 
 int ModifiersNow() {
@@ -99,6 +84,10 @@ float YOf(LPARAM position) { return static_cast<float>(GET_Y_LPARAM(position)); 
   std::exit(ExitStatus);
 }
 
+int ClosestFormat(::HDC dc, const ::PIXELFORMATDESCRIPTOR& request);
+::PIXELFORMATDESCRIPTOR LadderRequest();
+void KeepWindowSize(HWND window, WPARAM kind, LPARAM size);
+
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case WM_KEYDOWN:
@@ -134,6 +123,13 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) 
       fViewport::Form_MouseMove(ButtonsOf(w), ModifiersNow(), XOf(l), YOf(l));
       return 0;
     case WM_SIZE:
+      // Showing the window sends its first size at once; the handler hears it, as every
+      // handler, in the message processing.
+      if (Showing) {
+        PostMessageA(window, WM_SIZE, w, l);
+        return 0;
+      }
+      if (window == GameDC.Window) KeepWindowSize(window, w, l);
       fViewport::Form_Resize();
       return 0;
     case WM_SYSCOMMAND:
@@ -147,6 +143,12 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) 
       // No GL call follows a close: the context lets go of the window before the window goes,
       // so that the driver never draws to a surface that no longer exists.
       if (GameDC.Dc && ::wglGetCurrentDC() == GameDC.Dc) ::wglMakeCurrent(nullptr, nullptr);
+      // The device context outlives the window: a window closed before InitGL chose its format
+      // still reports the one it would have had, and the game shuts down as ever.
+      if (GameDC.Dc) {
+        GameDC.ClosedFormat = ::GetPixelFormat(GameDC.Dc);
+        if (GameDC.ClosedFormat == 0) GameDC.ClosedFormat = ClosestFormat(GameDC.Dc, LadderRequest());
+      }
       DestroyWindow(window);
       return 0;
     case WM_DESTROY:
@@ -212,7 +214,7 @@ bool Fits(const ::PIXELFORMATDESCRIPTOR& found, const FormatRung& rung) {
   constexpr DWORD Needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
   if ((found.dwFlags & Needed) != Needed || found.iPixelType != PFD_TYPE_RGBA) return false;
   if (rung.DoubleBuffer && !(found.dwFlags & PFD_DOUBLEBUFFER)) return false;
-  return found.cColorBits >= rung.ColourBits && found.cAlphaBits >= rung.AlphaBits &&
+  return found.cColorBits >= rung.ChannelBits * ChannelsOfColour && found.cAlphaBits >= rung.AlphaBits &&
          found.cDepthBits >= rung.DepthBits;
 }
 
@@ -225,9 +227,9 @@ int ExtraBits(const ::PIXELFORMATDESCRIPTOR& found) {
 // extras. Windows' own choice may pass over alpha, which the game asks for.
 int FormatFor(::HDC dc, ::PIXELFORMATDESCRIPTOR request, const FormatRung& rung) {
   request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | (rung.DoubleBuffer ? PFD_DOUBLEBUFFER : 0);
-  request.cColorBits = rung.ColourBits;
-  request.cAlphaBits = rung.AlphaBits;
-  request.cDepthBits = rung.DepthBits;
+  request.cColorBits = static_cast<BYTE>(rung.ChannelBits * ChannelsOfColour);
+  request.cAlphaBits = static_cast<BYTE>(rung.AlphaBits);
+  request.cDepthBits = static_cast<BYTE>(rung.DepthBits);
   ::PIXELFORMATDESCRIPTOR found{};
   const int chosen = ::ChoosePixelFormat(dc, &request);
   if (chosen > 0 && DescribePixelFormat(dc, chosen, sizeof found, &found) > 0 && Fits(found, rung)) return chosen;
@@ -242,6 +244,46 @@ int FormatFor(::HDC dc, ::PIXELFORMATDESCRIPTOR request, const FormatRung& rung)
     }
   }
   return best;
+}
+
+// The request itself first, then down the ladder. The first rung is the game's own request,
+// so for the game that first try is the ladder's top; another caller's request comes before it.
+int ClosestFormat(::HDC dc, const ::PIXELFORMATDESCRIPTOR& request) {
+  const FormatRung asked{request.cColorBits / ChannelsOfColour, request.cAlphaBits, request.cDepthBits,
+                         (request.dwFlags & PFD_DOUBLEBUFFER) != 0};
+  if (const int format = FormatFor(dc, request, asked)) return format;
+  for (const FormatRung& rung : FormatLadder) {
+    if (const int format = FormatFor(dc, request, rung)) return format;
+  }
+  return 0;
+}
+
+// The game's request, as the ladder's first rung spells it: what a window closed before the
+// request came is asked for on its behalf, while it still has its device context.
+::PIXELFORMATDESCRIPTOR LadderRequest() {
+  ::PIXELFORMATDESCRIPTOR request{};
+  request.nSize = sizeof request;
+  request.nVersion = 1;
+  request.iPixelType = PFD_TYPE_RGBA;
+  request.iLayerType = PFD_MAIN_PLANE;
+  request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  request.cColorBits = static_cast<BYTE>(FormatLadder[0].ChannelBits * ChannelsOfColour);
+  request.cAlphaBits = static_cast<BYTE>(FormatLadder[0].AlphaBits);
+  request.cDepthBits = static_cast<BYTE>(FormatLadder[0].DepthBits);
+  return request;
+}
+
+// The window never changes its own size; whatever else sizes it, it goes back to its size.
+// A minimised window is the system's to size until it is restored.
+void KeepWindowSize(HWND window, WPARAM kind, LPARAM size) {
+  if (kind == SIZE_MINIMIZED) return;
+  if (LOWORD(size) == GameDC.Width && HIWORD(size) == GameDC.Height) return;
+  FrameAtAnotherSize = true;
+  if (kind == SIZE_MAXIMIZED) ShowWindow(window, SW_RESTORE);
+  RECT frame{0, 0, GameDC.Width, GameDC.Height};
+  AdjustWindowRect(&frame, WindowStyle, FALSE);
+  SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -276,10 +318,14 @@ void ShowGameWindow(int width, int height, const char* caption, const std::uint8
   GameDC.Window = window;
   GameDC.Dc = GetDC(window);
   GameDC.Opened = true;
+  GameDC.Width = width;
+  GameDC.Height = height;
   Caption = caption;
+  Showing = true;
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
   SetForegroundWindow(window);
+  Showing = false;
 }
 
 // A window closed during start-up still leaves its device context to InitGL, so that the
@@ -310,24 +356,25 @@ void ProcessMessages() {
   }
 }
 
+// A frame that may have been drawn at another size is dropped, as on every backend.
 bool SwapBuffers(HDC hdc) {
   if (!hdc || !hdc->Window || !hdc->Dc) return false;
+  if (FrameAtAnotherSize) {
+    FrameAtAnotherSize = false;
+    return false;
+  }
   return ::SwapBuffers(hdc->Dc) != FALSE;
 }
 
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd) {
-  if (!hdc || !hdc->Dc || !pfd) return 0;
-  const ::PIXELFORMATDESCRIPTOR request = ToGdi(*pfd);
-  const FormatRung asked{pfd->cColorBits, pfd->cAlphaBits, pfd->cDepthBits, (pfd->dwFlags & PFD_DOUBLEBUFFER) != 0};
-  if (const int format = FormatFor(hdc->Dc, request, asked)) return format;
-  for (const FormatRung& rung : FormatLadder) {
-    if (const int format = FormatFor(hdc->Dc, request, rung)) return format;
-  }
-  return 0;
+  if (!hdc || !pfd) return 0;
+  if (!hdc->Dc) return hdc->ClosedFormat;
+  return ClosestFormat(hdc->Dc, ToGdi(*pfd));
 }
 
 bool SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* pfd) {
-  if (!hdc || !hdc->Dc || !pfd || format <= 0) return false;
+  if (!hdc || !pfd || format <= 0) return false;
+  if (!hdc->Dc) return format == hdc->ClosedFormat;
   const ::PIXELFORMATDESCRIPTOR gdi = ToGdi(*pfd);
   return ::SetPixelFormat(hdc->Dc, format, &gdi) != FALSE;
 }
@@ -338,7 +385,8 @@ HGLRC wglCreateContext(HDC hdc) {
 }
 
 bool wglMakeCurrent(HDC hdc, HGLRC context) {
-  if (!context) return ::wglMakeCurrent(nullptr, nullptr) != FALSE;
+  // With none current there is nothing to let go of, which is no failure.
+  if (!context) return !::wglGetCurrentContext() || ::wglMakeCurrent(nullptr, nullptr) != FALSE;
   if (!hdc || !hdc->Dc) return false;
   return ::wglMakeCurrent(hdc->Dc, reinterpret_cast<::HGLRC>(context)) != FALSE;
 }

@@ -154,9 +154,26 @@ TEST(FullServer, ALastFreeConnectionIsNoDisplayAndSaysSo) {
   ExpectAQuickRefusal(timed, {ClientLimitLine});
 }
 
-// With no window manager anything may resize the window. Each resize to 32767 x 32767 must find
-// the window back at 512 x 512, still drawing its title, and the game closes as ever.
-TEST(HugeResize, TheWindowGoesBackToItsSizeAndTheGameLivesOn) {
+// With no window manager anything may resize the window, to any size and back, at any moment
+// of the game's pass. Each pattern is a run of resizes, the pause before the next one drawn at
+// random within the case's bound; after it the window must be back at 512 x 512, still drawing
+// its title, and the game closes as ever.
+struct ResizeCase {
+  std::string Name;
+  int Width;           // pixels, what each resize asks for
+  int Height;
+  bool Back;           // each resize is followed at once by another to 512 x 512
+  int RandomUpTo;      // pixels: when above 0, each size is drawn at random up to it instead
+  int Repeats;
+  int MostPauseMs;     // milliseconds: the longest pause after each resize (or each pair)
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.Name; }
+
+class Resize : public testing::TestWithParam<ResizeCase> {};
+
+TEST_P(Resize, TheWindowGoesBackToItsSizeAndTheGameLivesOn) {
+  const ResizeCase& c = GetParam();
   const GameFolder game;
   const std::string& folder = game.Path;
   ASSERT_FALSE(folder.empty());
@@ -175,12 +192,19 @@ TEST(HugeResize, TheWindowGoesBackToItsSizeAndTheGameLivesOn) {
            attributes.height == 512;
   };
   std::mt19937 random(13);
-  constexpr int Resizes = 40;
-  for (int i = 0; i < Resizes; ++i) {
-    XResizeWindow(display, run.GameWindow, 32767, 32767);
+  const auto resize = [&](int width, int height) {
+    XResizeWindow(display, run.GameWindow, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XSync(display, False);
+  };
+  for (int i = 0; i < c.Repeats; ++i) {
+    if (c.RandomUpTo > 0) {
+      resize(1 + static_cast<int>(random() % c.RandomUpTo), 1 + static_cast<int>(random() % c.RandomUpTo));
+    } else {
+      resize(c.Width, c.Height);
+    }
+    if (c.Back) resize(512, 512);
     // From at once to a few frames later, so the resize meets the game at every point of its pass.
-    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 40));
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % (c.MostPauseMs + 1)));
   }
   const auto end = std::chrono::steady_clock::now() + 5s;
   while (!sizeIs512() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
@@ -195,9 +219,20 @@ TEST(HugeResize, TheWindowGoesBackToItsSizeAndTheGameLivesOn) {
   const Ending ending = WaitForEnd(run, 10s);
   EXPECT_TRUE(ending.Ended) << "still running after the close request";
   EXPECT_FALSE(ending.Signalled) << "ended by signal " << ending.Code << ": " << ending.Errors;
-  EXPECT_EQ(ending.Code, 0);
+  EXPECT_EQ(ending.Code, 0) << ending.Errors;
   EXPECT_TRUE(Lines(ending.Errors).empty()) << ending.Errors;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, Resize,
+    testing::Values(ResizeCase{"HugeOnly", 32767, 32767, false, 0, 40, 40},
+                    ResizeCase{"HugeAndBack", 32767, 32767, true, 0, 40, 40},
+                    ResizeCase{"TallAndBack", 512, 32767, true, 0, 40, 40},
+                    ResizeCase{"TallOnly", 512, 32767, false, 0, 10, 40},
+                    ResizeCase{"WideOnly", 32767, 512, false, 0, 10, 40},
+                    ResizeCase{"PastTheLimitAndBack", 40000, 40000, true, 0, 40, 40},
+                    ResizeCase{"RandomAndBack", 0, 0, true, 3000, 60, 40}),
+    [](const testing::TestParamInfo<ResizeCase>& p) { return p.param.Name; });
 
 }  // namespace
 }  // namespace e2e

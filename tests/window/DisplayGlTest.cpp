@@ -12,25 +12,14 @@
 #include "platform/sdl/testing.h"
 #include "shell/mGlobal.h"
 #include "tests/support/shell/CloseRequest.h"
+#include "tests/support/GameRequest.h"
 #include "tests/support/shell/Record.h"
 #include "tests/window/XWindow.h"
 #include "window/fViewport.h"
 
 namespace {
 
-// The request the game makes: double-buffered RGBA, 24 colour bits, 24 alpha bits, 32 depth.
-os::PIXELFORMATDESCRIPTOR GameRequest() {
-  os::PIXELFORMATDESCRIPTOR pfd{};
-  pfd.nSize = sizeof(pfd);
-  pfd.nVersion = 1;
-  pfd.dwFlags = os::PFD_DRAW_TO_WINDOW | os::PFD_SUPPORT_OPENGL | os::PFD_DOUBLEBUFFER;
-  pfd.iPixelType = os::PFD_TYPE_RGBA;
-  pfd.cColorBits = 24;
-  pfd.cAlphaBits = 24;
-  pfd.cDepthBits = 32;
-  pfd.iLayerType = os::PFD_MAIN_PLANE;
-  return pfd;
-}
+using standin::GameRequest;
 
 class DisplayTest : public testing::Test {
  protected:

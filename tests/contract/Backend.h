@@ -1,0 +1,47 @@
+// What the platform conformance suites need from the machine under test beside the headers
+// themselves: the system's own events for the game window, made as the system makes them, and
+// what the window system holds. SdlBackend.cpp and Win32Backend.cpp implement it; each false
+// result means the event could not be made.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace contract {
+
+// The keys the cases press, by what is printed on them.
+enum class Key { Left, Right, Up, Down, Ctrl, Shift, Alt, Space, Return, Escape, Tab, Backspace, A, M, Z,
+                 Digit0, Digit9, F1, F12 };
+
+bool PressKey(Key key);
+bool ReleaseKey(Key key);
+bool RepeatKey(Key key);  // one auto-repeat of a held key, as the system makes it
+// Buttons by the handlers' bits; x and y in client pixels from the top-left corner.
+bool PressButton(int buttonBit, int x, int y);
+bool ReleaseButton(int buttonBit, int x, int y);
+bool MovePointer(int x, int y);
+bool TakeFocusAway();  // another window takes the keyboard
+bool GiveFocusBack();
+bool ResizeFromOutside(int width, int height);  // as another program would
+// Minimising and restoring as the player does it; Minimise gives the reason where the machine
+// cannot, and null where it has begun.
+const char* Minimise();
+bool Restore();
+bool IsMinimised();
+bool ClientSize(int& width, int& height);       // as the window system holds it
+std::string CaptionNow();
+bool RequestClose();  // as the window's close button does
+
+// The system's own millisecond count since its start, not cut to 32 bits.
+std::uint64_t SystemMilliseconds();
+// Makes a named pipe at a path of the system's naming (name is a plain file name) with no
+// writer; returns its path, or "" where the system has none. RemovePipe undoes it.
+std::string MakeNamedPipe(const std::string& folder, const std::string& name);
+void RemovePipe(const std::string& path);
+
+// What the recording handlers saw, in order: "KeyDown(37,0)", "MouseDown(1,0,40,50)",
+// "Resize", "Unload".
+extern std::vector<std::string> Calls;
+
+}  // namespace contract
