@@ -157,11 +157,27 @@ EM_BOOL OnMouse(int eventType, const EmscriptenMouseEvent* event, void*) {
   return EM_FALSE;
 }
 
-// Leaving the page is the window's close: never refused, so the page asks nothing.
-const char* OnLeave(int, const void*, void*) {
-  Queue.push_back({MessageKind::Close, 0, 0, 0.0f, 0.0f});
-  return nullptr;
-}
+// A page that really goes away is the window's close, never refused. A page kept in the
+// browser's back/forward cache is not closed: when it is shown again the game goes on.
+EM_JS(void, WatchPageGone, (), {
+  window.addEventListener('pagehide', (event) => { if (!event.persisted) _VexmoorPageGone(); });
+});
+
+// Whether the browser gives this page a WebGL context at all: asked of a canvas of its own, so
+// that the game's canvas keeps the attributes wglCreateContext asks for.
+EM_JS(int, CanHaveWebGL, (), {
+  const probe = document.createElement('canvas');
+  let context = null;
+  try {
+    context = probe.getContext('webgl2') || probe.getContext('webgl');
+  } catch (refused) {
+    context = null;
+  }
+  if (!context) return 0;
+  const lose = context.getExtension('WEBGL_lose_context');
+  if (lose) lose.loseContext();
+  return 1;
+});
 
 void Dispatch(const Message& message) {
   switch (message.Kind) {
@@ -208,6 +224,14 @@ EM_JS(void, SetPageIcon, (const std::uint8_t* rgb, int width, int height), {
 
 }  // namespace
 
+}  // namespace os
+
+extern "C" EMSCRIPTEN_KEEPALIVE void VexmoorPageGone() {
+  os::Queue.push_back({os::MessageKind::Close, 0, 0, 0.0f, 0.0f});
+}
+
+namespace os {
+
 void ShowGameWindow(int width, int height, const char* caption, const std::uint8_t* iconRgb,
                     int iconWidth, int iconHeight) {
   if (GameDC.Opened) return;
@@ -223,7 +247,7 @@ void ShowGameWindow(int width, int height, const char* caption, const std::uint8
   emscripten_set_mousedown_callback(CanvasSelector, nullptr, EM_TRUE, OnMouse);
   emscripten_set_mouseup_callback(CanvasSelector, nullptr, EM_TRUE, OnMouse);
   emscripten_set_mousemove_callback(CanvasSelector, nullptr, EM_TRUE, OnMouse);
-  emscripten_set_beforeunload_callback(nullptr, OnLeave);
+  WatchPageGone();
   Queue.push_back({MessageKind::Resize, 0, 0, 0.0f, 0.0f});  // a window's first resize comes with its showing
 }
 
@@ -251,8 +275,7 @@ bool SwapBuffers(HDC hdc) { return hdc && !hdc->Closed && hdc->FormatSet; }
 
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd) {
   if (!hdc || !pfd) return NoFormat;
-  const int hasWebGL = EM_ASM_INT({ return typeof WebGLRenderingContext !== 'undefined' ? 1 : 0; });
-  return hasWebGL ? WebGLFormat : NoFormat;
+  return CanHaveWebGL() ? WebGLFormat : NoFormat;
 }
 
 bool SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* pfd) {

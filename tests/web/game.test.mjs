@@ -189,7 +189,7 @@ describe('pictures and input', () => {
     const running = await frames();
     await sleep(200);
     assert.ok((await frames()) > running, 'frames are drawn while the game runs');
-    await game.page.evaluate(() => window.dispatchEvent(new Event('beforeunload', { cancelable: true })));
+    await game.page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false })));
     await sleep(200);
     const ended = await frames();
     await clickCanvas(game);
