@@ -67,9 +67,15 @@ describe('back to the page through the back/forward cache', () => {
       assert.ok((await meanLoudness(game)) > Heard, 'the theme plays before leaving');
       await game.page.goto(new URL('elsewhere.html', session.url).href, { waitUntil: 'load' });
       await sleep(300);
-      await game.page.goBack({ waitUntil: 'load' });
+      // A page restored from the cache has no load event to wait for: the page is asked until
+      // it is back, through the navigation.
+      await game.page.evaluate(() => { setTimeout(() => history.back(), 0); });
+      let shows = null;
+      for (const end = Date.now() + 10000; Date.now() < end && !(shows?.length >= 2);) {
+        shows = await game.page.evaluate(() => window.vexmoorTap?.pageShows ?? null).catch(() => null);
+        await sleep(50);
+      }
       game.canvas = await game.page.$('#canvas');
-      const shows = await game.page.evaluate(() => window.vexmoorTap.pageShows);
       assert.deepEqual(shows, [false, true], 'the page came back from the cache');
       const before = await frames(game);
       await sleep(500);

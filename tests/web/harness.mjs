@@ -1,5 +1,7 @@
-// Drives the browser build in headless Chromium: a static server on 127.0.0.1, the page with a
-// tap on its audio graph, canvas pictures as RGB pixels, and the game's own data files.
+// Drives the browser build in Debian's headless Chromium or, with VEXMOOR_BROWSER=firefox, in
+// Debian's Firefox ESR over WebDriver BiDi (headful: its WebGL needs a display, Xvfb's will do):
+// a static server on 127.0.0.1, the page with a tap on its audio graph, canvas pictures as RGB
+// pixels, and the game's own data files.
 import { readFileSync } from 'node:fs';
 import { gzipSync, inflateSync } from 'node:zlib';
 import { join } from 'node:path';
@@ -10,7 +12,18 @@ export const BuildFolder = process.env.VEXMOOR_WEB_BUILD || new URL('../../build
 export const DataFolder = join(BuildFolder, 'host', 'bin');
 export const ViewSide = 512;  // canvas pixels
 
+export const BrowserName = process.env.VEXMOOR_BROWSER || 'chromium';
 const Chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const Firefox = process.env.FIREFOX || '/usr/bin/firefox-esr';
+// Sound without a click, as Chromium's flag gives it, and timers that keep time in the background.
+const FirefoxPrefs = {
+  'media.autoplay.default': 0,
+  'media.autoplay.blocking_policy': 0,
+  'webgl.force-enabled': true,
+  'dom.min_background_timeout_value': 4,
+  'dom.timeout.enable_budget_timer_throttling': false,
+  'browser.sessionstore.resume_from_crash': false,
+};
 const ChromiumFlags = [
   '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
   '--autoplay-policy=no-user-gesture-required', '--disable-background-timer-throttling',
@@ -96,11 +109,13 @@ export async function startBrowser() {
   const overrides = new Map();  // paths the server answers with bytes of the test's, or 404
   const { server, url } = await serve(BuildFolder, 0, overrides);
   const root = process.getuid && process.getuid() === 0;
-  const browser = await puppeteer.launch({
-    executablePath: Chromium,
-    headless: true,
-    args: root ? [...ChromiumFlags, '--no-sandbox'] : ChromiumFlags,
-  });
+  const browser = BrowserName === 'firefox'
+    ? await puppeteer.launch({ browser: 'firefox', executablePath: Firefox, headless: false, extraPrefsFirefox: FirefoxPrefs })
+    : await puppeteer.launch({
+      executablePath: Chromium,
+      headless: true,
+      args: root ? [...ChromiumFlags, '--no-sandbox'] : ChromiumFlags,
+    });
   return {
     url,
     browser,
