@@ -163,21 +163,29 @@ EM_JS(void, WatchPageGone, (), {
   window.addEventListener('pagehide', (event) => { if (!event.persisted) _VexmoorPageGone(); });
 });
 
-// Whether the browser gives this page a WebGL context at all: asked of a canvas of its own, so
-// that the game's canvas keeps the attributes wglCreateContext asks for.
-EM_JS(int, CanHaveWebGL, (), {
-  const probe = document.createElement('canvas');
-  let context = null;
-  try {
-    context = probe.getContext('webgl2') || probe.getContext('webgl');
-  } catch (refused) {
-    context = null;
+// The canvas's WebGL context, WebGL 2 where the browser has it: WebGL 2 samples the 1024 x 768
+// title picture as desktop GL does, WebGL 1 only with the clamping GLFixes gives it. 0 when the
+// browser gives the page none.
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE MakeCanvasContext() {
+  EmscriptenWebGLContextAttributes attributes;
+  emscripten_webgl_init_context_attributes(&attributes);
+  attributes.alpha = EM_FALSE;  // the canvas is opaque, like a window's client area
+  attributes.depth = EM_TRUE;
+  attributes.stencil = EM_FALSE;
+  attributes.antialias = EM_FALSE;  // pixels exactly where GL puts them
+  attributes.majorVersion = 2;
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(CanvasSelector, &attributes);
+  if (context <= 0) {
+    attributes.majorVersion = 1;
+    context = emscripten_webgl_create_context(CanvasSelector, &attributes);
   }
-  if (!context) return 0;
-  const lose = context.getExtension('WEBGL_lose_context');
-  if (lose) lose.loseContext();
-  return 1;
-});
+  return context > 0 ? context : 0;
+}
+
+// The context ChoosePixelFormat made to learn that one can be had, until wglCreateContext
+// hands it out: a canvas only ever has the one, and making a second on a canvas of its own
+// would cost the start a GPU set-up.
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ChosenContext = 0;
 
 void Dispatch(const Message& message) {
   switch (message.Kind) {
@@ -275,7 +283,8 @@ bool SwapBuffers(HDC hdc) { return hdc && !hdc->Closed && hdc->FormatSet; }
 
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd) {
   if (!hdc || !pfd) return NoFormat;
-  return CanHaveWebGL() ? WebGLFormat : NoFormat;
+  if (ChosenContext == 0) ChosenContext = MakeCanvasContext();
+  return ChosenContext != 0 ? WebGLFormat : NoFormat;
 }
 
 bool SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* pfd) {
@@ -286,21 +295,10 @@ bool SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* pfd) {
 
 HGLRC wglCreateContext(HDC hdc) {
   if (!hdc || !hdc->FormatSet) return nullptr;
-  EmscriptenWebGLContextAttributes attributes;
-  emscripten_webgl_init_context_attributes(&attributes);
-  attributes.alpha = EM_FALSE;  // the canvas is opaque, like a window's client area
-  attributes.depth = EM_TRUE;
-  attributes.stencil = EM_FALSE;
-  attributes.antialias = EM_FALSE;  // pixels exactly where GL puts them
-  // WebGL 2 samples the 1024 x 768 title picture as desktop GL does; WebGL 1 would refuse a
-  // repeating texture of that size and leave it black, so it is the fallback only.
-  attributes.majorVersion = 2;
-  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(CanvasSelector, &attributes);
-  if (context <= 0) {
-    attributes.majorVersion = 1;
-    context = emscripten_webgl_create_context(CanvasSelector, &attributes);
-  }
-  if (context <= 0) return nullptr;
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = ChosenContext;
+  ChosenContext = 0;
+  if (context == 0) context = MakeCanvasContext();
+  if (context == 0) return nullptr;
   return reinterpret_cast<HGLRC>(static_cast<std::intptr_t>(context));
 }
 

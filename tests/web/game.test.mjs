@@ -228,6 +228,31 @@ describe('sound', () => {
     assert.equal(await game.page.$eval('#sound-note', (note) => note.hidden), true);
   });
 
+  test('the theme streams sample for sample as the whole file decodes, past the part decoded first', async () => {
+    const Seconds = 6;  // well past the first part, which ends some 3 s into the theme
+    await game.page.waitForFunction((seconds) => window.vexmoorTap.sources
+      .filter((s) => s.rate === 1).reduce((sum, s) => sum + s.duration, 0) > seconds, { timeout: 15000 }, Seconds);
+    const worst = await game.page.evaluate(async (seconds) => {
+      const pieces = window.vexmoorTap.sources.filter((s) => s.rate === 1).sort((a, b) => a.audioTime - b.audioTime);
+      const bytes = window.Module.FS.readFile('/theme.mp3');
+      const file = await new OfflineAudioContext(1, 1, 44100).decodeAudioData(bytes.slice().buffer);
+      let at = 0;
+      let worst = 0;
+      for (const piece of pieces) {
+        for (let c = 0; c < file.numberOfChannels; ++c) {
+          const played = piece.buffer.getChannelData(c);
+          const decoded = file.getChannelData(c);
+          for (let i = 0; i < played.length; ++i) worst = Math.max(worst, Math.abs(played[i] - decoded[at + i]));
+        }
+        at += piece.buffer.length;
+        if (at > seconds * 44100) break;
+      }
+      return worst;
+    }, Seconds);
+    // 16-bit samples: a step or two of rounding, where a piece out of place is far off.
+    assert.ok(worst < 3 / 32768, `largest difference from the decoded file ${worst}`);
+  });
+
   test('held Ctrl is heard as the shot about every 0.31 s', async () => {
     const shotLength = wavSeconds('shoot.wav') / ShotPitch;
     await startGame(game);

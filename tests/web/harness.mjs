@@ -65,7 +65,7 @@ function Tap() {
       const source = {
         duration: this.buffer.duration, rate: this.playbackRate.value, loop: this.loop,
         startedAt: performance.now(), audioTime: Math.max(when, context.currentTime),
-        heardAt: null, analyser, samples: new Float32Array(8192), done: false,
+        heardAt: null, analyser, samples: new Float32Array(8192), done: false, buffer: this.buffer,
       };
       this.addEventListener('ended', () => { source.done = true; });
       tap.sources.push(source);
