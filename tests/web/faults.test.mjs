@@ -216,6 +216,35 @@ describe('a clean load', () => {
   });
 });
 
+describe('a long sound file', () => {
+  test('a shot as long as the theme, far longer than the part of a file decoded first, plays whole', async () => {
+    const Pitch = 0.5;  // the shot's
+    const files = dataFiles();
+    files['shoot.wav'] = files['theme.mp3'];
+    session.overrides.set('/vexmoor.data', dataPackage(files));
+    const game = await openGame(session);
+    try {
+      await clickCanvas(game);
+      await game.page.waitForFunction(() => document.title.startsWith('Vexmoor -- Score: '), { timeout: 5000 });
+      await game.page.keyboard.down('Control');
+      await sleep(400);
+      await game.page.keyboard.up('Control');
+      await sleep(300);
+      const seconds = await game.page.evaluate(async () => {
+        const bytes = window.Module.FS.readFile('/shoot.wav');
+        return (await new OfflineAudioContext(1, 1, 44100).decodeAudioData(bytes.slice().buffer)).duration;
+      });
+      const shots = (await game.page.evaluate(() => window.vexmoorTap.report())).filter((s) => Math.abs(s.rate - Pitch) < 1e-6);
+      assert.ok(shots.length >= 1, 'the shot played');
+      assert.ok(Math.abs(shots[0].duration - seconds) < 0.001, `the shot lasts ${shots[0].duration} s of ${seconds} s`);
+      assert.notEqual(shots[0].heardAt, null, 'it reached the output');
+    } finally {
+      session.overrides.delete('/vexmoor.data');
+      await game.page.close();
+    }
+  });
+});
+
 describe('input the browser treats its own way', () => {
   test('Ctrl as the first key, then an arrow: the sound starts', async () => {
     const game = await openGame(session, { holdSound: true });
