@@ -34,7 +34,13 @@ struct DecoderInfo {
 // lock while a sound is being created, and with it while a stream plays or is released.
 FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info);
 // Up to frames frames of 16-bit samples, channels interleaved; fewer only at the file's end.
+// A backend that decodes a file beside the game gives DecoderNotReady instead while it has not
+// decoded those frames yet; a later call gives them. The others never do.
+constexpr std::int64_t DecoderNotReady = -1;
 std::int64_t ReadDecoder(Decoder* decoder, std::int16_t* pcm, std::int64_t frames);
+// Called by CreateSound, without the lock, when a sample's ReadDecoder gave DecoderNotReady:
+// returns once it can give more.
+void WaitDecoder(Decoder* decoder);
 // Back to the first frame, from the file already open (never by its path again); false when
 // that cannot be done.
 bool RewindDecoder(Decoder* decoder);

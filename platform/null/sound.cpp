@@ -10,6 +10,7 @@ struct Decoder {};
 FMOD_RESULT OpenDecoder(const char*, Decoder**, DecoderInfo*) { return FMOD_ERR_FILE_NOTFOUND; }
 std::int64_t ReadDecoder(Decoder*, std::int16_t*, std::int64_t) { return 0; }
 bool RewindDecoder(Decoder*) { return false; }
+void WaitDecoder(Decoder*) {}
 void CloseDecoder(Decoder*) {}
 
 FMOD_RESULT OpenDevice(int) { return FMOD_ERR_OUTPUT_INIT; }

@@ -113,6 +113,9 @@ bool RewindDecoder(Decoder* decoder) {
   return false;
 }
 
+// Every file is read as it is asked for: ReadDecoder is never behind.
+void WaitDecoder(Decoder*) {}
+
 void CloseDecoder(Decoder* decoder) {
   if (decoder->File != nullptr) sf_close(decoder->File);
   close(decoder->Descriptor);

@@ -1,9 +1,10 @@
 // The sound library's backend in the browser, over emscripten's OpenAL with the voices and
 // samples of openal/voices.cpp. The browser decodes every file whole, and a decoder reads from
-// that decoded sound as the core asks. A long file is decoded twice over: its first part at
-// once, so that it can be opened and begin to play without waiting, and the whole of it beside
-// the game, which goes on from where the first part leaves off. The page has one thread, so the
-// streams are fed from a timer, which runs whenever the game sleeps.
+// that decoded sound as the core asks. A long file is opened on its first part alone, which
+// the browser decodes at once to find it a sound, and is decoded whole beside the game: until
+// then its reads are not ready, so a stream of it starts once it is, and a sample of it waits.
+// The page has one thread, so the streams are fed from a timer, which runs whenever the game
+// sleeps.
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <emscripten.h>
@@ -24,7 +25,6 @@ namespace backend {
 
 struct Decoder {
   int Sound = 0;               // the page's number for the decoded sound
-  int Channels = 0;
   std::int64_t Position = 0;   // the next frame to read
 };
 
@@ -39,17 +39,11 @@ static_assert(kStreamBuffers <= MaxStreamBuffers);
 constexpr double kScheduleAheadSeconds = 0.5;
 constexpr int kDecodeRate = 44100;  // Hz: the browser resamples every file to it, the game's own
 constexpr int kMissingFile = -1;
-constexpr int kNotYet = -1;         // a read past the first part before the whole is decoded
-// A file longer than this is opened on its first part alone: some 4 s of a 128 kbit/s MP3.
-constexpr int kFirstPartBytes = 65536;
-// Frames at the end of the first part that are not read from it, 1 s at kDecodeRate: a decoder
-// given a cut file may make its last frames differently from the whole file's. What is left
-// must hold more than a stream's whole queue, which PlaySound fills at once.
-constexpr int kFirstPartMarginFrames = kDecodeRate;
-static_assert(kStreamBuffers * StreamBufferFrames < kDecodeRate * 3);
+constexpr int kNotYet = -1;         // a read of a sound not yet decoded whole
+// A file longer than this is opened on its first part alone: some 1 s of a 128 kbit/s MP3.
+constexpr int kFirstPartBytes = 16384;
 
 long Feeder = 0;       // the page's interval timer, 0 when none runs
-bool Feeding = false;  // inside the timer, which must never wait for the browser
 bool Waiting = false;  // the game waits for a sound to be decoded whole: the timer keeps off
 
 // The browser decodes a file of the page's memory file system. Returns its frame count, exact
@@ -58,7 +52,7 @@ bool Waiting = false;  // the game waits for a sound to be decoded whole: the ti
 // decodes. A WAV whose data chunk claims more bytes than the file holds has been cut short, and
 // the browser would quietly play the part that is there, so it is refused first. The decoded
 // sounds live in the page, numbered from 1; whole is set once a sound is decoded to its end.
-EM_ASYNC_JS(double, DecodeInBrowser, (const char* path, int decodeRate, int firstPartBytes, int marginFrames, int* sound, int* channels, int* rate, int* whole), {
+EM_ASYNC_JS(double, DecodeInBrowser, (const char* path, int decodeRate, int firstPartBytes, int* sound, int* channels, int* rate, int* whole), {
   let bytes;
   try {
     bytes = FS.readFile(UTF8ToString(path));
@@ -96,17 +90,15 @@ EM_ASYNC_JS(double, DecodeInBrowser, (const char* path, int decodeRate, int firs
   let entry = null;
   if (bytes.length > firstPartBytes) {
     const first = await decode(bytes.subarray(0, firstPartBytes));
-    if (first && first.channels[0].length > marginFrames) {
-      entry = { data: first, usable: first.channels[0].length - marginFrames, whole: false };
+    if (first) {
+      entry = { data: first, usable: 0, whole: false };
       entry.ready = decode(bytes).then((all) => {
         // A file that breaks after its first part ends where that part's sound does.
-        if (all && all.channels.length == first.channels.length && all.rate == first.rate) {
-          entry.data = all;
-          entry.usable = all.channels[0].length;
-        }
+        entry.data = all && all.channels.length == first.channels.length && all.rate == first.rate ? all : first;
+        entry.usable = entry.data.channels[0].length;
         entry.whole = true;
       });
-      entry.estimate = Math.round(entry.usable * bytes.length / firstPartBytes);
+      entry.estimate = Math.round(first.channels[0].length * bytes.length / firstPartBytes);
     }
   }
   if (!entry) {
@@ -123,10 +115,10 @@ EM_ASYNC_JS(double, DecodeInBrowser, (const char* path, int decodeRate, int firs
 });
 
 // Up to frames frames from the frame at, as 16-bit samples, channels interleaved: fewer only at
-// the sound's end, kNotYet for a read past the first part of a sound not yet decoded whole.
+// the sound's end, kNotYet while the sound is not yet decoded whole.
 EM_JS(int, ReadInBrowser, (int sound, double at, std::int16_t* pcm, int frames), {
   const entry = Module.vexmoorSounds[sound];
-  if (!entry.whole && at + frames > entry.usable) return -1;
+  if (!entry.whole) return -1;
   const got = Math.max(0, Math.min(frames, entry.usable - at));
   const channels = entry.data.channels;
   const count = channels.length;
@@ -146,10 +138,7 @@ EM_ASYNC_JS(void, WaitForWhole, (int sound), { await Module.vexmoorSounds[sound]
 EM_JS(void, ForgetInBrowser, (int sound), { Module.vexmoorSounds[sound] = null; });
 
 void FeedTick(void*) {
-  if (Waiting) return;
-  Feeding = true;
-  core::FeedStreams();
-  Feeding = false;
+  if (!Waiting) core::FeedStreams();
 }
 
 EM_JS(void, ScheduleAhead, (double seconds), { AL.QUEUE_LOOKAHEAD = seconds; });
@@ -164,33 +153,27 @@ FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) 
   int channels = 0;
   int rate = 0;
   int whole = 0;
-  const double frames = DecodeInBrowser(path, kDecodeRate, kFirstPartBytes, kFirstPartMarginFrames,
-                                        &sound, &channels, &rate, &whole);
+  const double frames = DecodeInBrowser(path, kDecodeRate, kFirstPartBytes, &sound, &channels, &rate, &whole);
   if (frames == kMissingFile) return FMOD_ERR_FILE_NOTFOUND;
   if (frames <= 0 || channels < 1 || channels > MaxFileChannels || rate <= 0) return FMOD_ERR_FORMAT;
-  *decoder = new Decoder{sound, channels, 0};
+  *decoder = new Decoder{sound, 0};
   *info = DecoderInfo{rate, channels, static_cast<std::int64_t>(frames), whole != 0};
   return FMOD_OK;
 }
 
-// A read past the first part waits for the whole sound where the game can wait: while a sound
-// is created. The timer cannot, and plays silence there instead, from where the sound stands;
-// the first part holds more than the timer ever runs ahead of the whole decoding.
 std::int64_t ReadDecoder(Decoder* decoder, std::int16_t* pcm, std::int64_t frames) {
   const int count = static_cast<int>(std::min<std::int64_t>(frames, std::numeric_limits<int>::max()));
-  int got = ReadInBrowser(decoder->Sound, static_cast<double>(decoder->Position), pcm, count);
-  if (got == kNotYet && Feeding) {
-    std::fill_n(pcm, static_cast<std::size_t>(count) * static_cast<std::size_t>(decoder->Channels), std::int16_t{0});
-    return count;
-  }
-  if (got == kNotYet) {
-    Waiting = true;
-    WaitForWhole(decoder->Sound);
-    Waiting = false;
-    got = ReadInBrowser(decoder->Sound, static_cast<double>(decoder->Position), pcm, count);
-  }
+  const int got = ReadInBrowser(decoder->Sound, static_cast<double>(decoder->Position), pcm, count);
+  if (got == kNotYet) return DecoderNotReady;
   decoder->Position += got;
   return got;
+}
+
+// The timer keeps off meanwhile: the game is in the middle of making a sound.
+void WaitDecoder(Decoder* decoder) {
+  Waiting = true;
+  WaitForWhole(decoder->Sound);
+  Waiting = false;
 }
 
 bool RewindDecoder(Decoder* decoder) {

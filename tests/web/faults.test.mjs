@@ -18,6 +18,12 @@ const isWhite = ([r, g, b]) => r >= 240 && g >= 240 && b >= 240;
 const frames = (game) => game.page.evaluate(() => window.vexmoorTap.clears.length);
 const loudness = (game) => game.page.evaluate(() => window.vexmoorTap.loudness());
 
+// Waits until the theme is heard, as it is once the browser has decoded it.
+async function themeHeard(game) {
+  return game.page.waitForFunction((heard) => window.vexmoorTap.loudness() > heard, { timeout: 15000 }, Heard)
+    .then(() => true, () => false);
+}
+
 // The mean loudness at the speakers over a second, polled every 50 ms.
 async function meanLoudness(game) {
   let sum = 0;
@@ -64,7 +70,8 @@ describe('back to the page through the back/forward cache', () => {
     session.overrides.set('/elsewhere.html', Buffer.from('<!doctype html><title>Elsewhere</title><p>Another page of the site.'));
     const game = await openGame(session);
     try {
-      assert.ok((await meanLoudness(game)) > Heard, 'the theme plays before leaving');
+      assert.ok(await themeHeard(game), 'the theme plays before leaving');
+      assert.ok((await meanLoudness(game)) > Heard, 'the theme plays on before leaving');
       await game.page.goto(new URL('elsewhere.html', session.url).href, { waitUntil: 'load' });
       await sleep(300);
       // A page restored from the cache has no load event to wait for: the page is asked until
@@ -236,7 +243,7 @@ describe('a long sound file', () => {
       });
       const shots = (await game.page.evaluate(() => window.vexmoorTap.report())).filter((s) => Math.abs(s.rate - Pitch) < 1e-6);
       assert.ok(shots.length >= 1, 'the shot played');
-      assert.ok(Math.abs(shots[0].duration - seconds) < 0.001, `the shot lasts ${shots[0].duration} s of ${seconds} s`);
+      assert.ok(Math.abs(shots[0].duration - seconds) < 0.5 / 44100, `the shot lasts ${shots[0].duration} s of ${seconds} s`);
       assert.notEqual(shots[0].heardAt, null, 'it reached the output');
     } finally {
       session.overrides.delete('/vexmoor.data');
@@ -254,9 +261,7 @@ describe('input the browser treats its own way', () => {
       await sleep(300);
       assert.equal(await loudness(game), 0, 'still silent after Ctrl alone');
       await game.page.keyboard.press('ArrowUp');
-      await game.page.waitForFunction(() => document.getElementById('sound-note').hidden, { timeout: 5000 }).catch(() => {});
-      await sleep(500);
-      assert.ok((await meanLoudness(game)) > Heard, 'the theme after the arrow key');
+      assert.ok(await themeHeard(game), 'the theme after the arrow key');
       assert.deepEqual(game.errors, []);
     } finally {
       await game.page.close();

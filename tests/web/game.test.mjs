@@ -205,6 +205,8 @@ describe('sound', () => {
   after(async () => { await game?.page.close(); });
 
   test('the theme is heard on the title screen', async () => {
+    // The theme starts once the browser has decoded it, while the title shows.
+    await game.page.waitForFunction(() => window.vexmoorTap.sources.some((s) => s.rate === 1), { timeout: 15000 });
     await sleep(1500);
     const loudness = [];
     for (let i = 0; i < 20; ++i) {
@@ -228,8 +230,8 @@ describe('sound', () => {
     assert.equal(await game.page.$eval('#sound-note', (note) => note.hidden), true);
   });
 
-  test('the theme streams sample for sample as the whole file decodes, past the part decoded first', async () => {
-    const Seconds = 6;  // well past the first part, which ends some 3 s into the theme
+  test('the theme streams sample for sample from the file decoded beside the game', async () => {
+    const Seconds = 6;  // some 65 buffers of the stream
     await game.page.waitForFunction((seconds) => window.vexmoorTap.sources
       .filter((s) => s.rate === 1).reduce((sum, s) => sum + s.duration, 0) > seconds, { timeout: 15000 }, Seconds);
     const worst = await game.page.evaluate(async (seconds) => {
@@ -300,8 +302,9 @@ describe('sound held back until the first click', () => {
     assert.equal(await game.page.evaluate(() => window.vexmoorTap.loudness()), 0, 'silent before the click');
     await startGame(game);
     await game.page.waitForFunction(() => document.getElementById('sound-note').hidden, { timeout: 5000 });
-    await sleep(500);
-    assert.ok((await game.page.evaluate(() => window.vexmoorTap.loudness())) > 0.005, 'the theme after the click');
+    const heard = await game.page.waitForFunction(() => window.vexmoorTap.loudness() > 0.005, { timeout: 15000 })
+      .then(() => true, () => false);
+    assert.ok(heard, 'the theme after the click');
     assert.equal(await game.page.title(), 'Vexmoor -- Score: 0');
     assert.deepEqual(game.errors, []);
   });
