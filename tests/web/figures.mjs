@@ -25,6 +25,13 @@ for (const file of ['index.html', 'vexmoor.js', 'vexmoor.wasm', 'vexmoor.data'])
   console.log(`| ${file} | ${kib(bytes.length)} | ${kib(gzipSync(bytes, { level: 9 }).length)} |`);
 }
 console.log(`| The whole game | ${(sent / 1e6).toFixed(2)} MB | goal at most ${(DownloadGoal / 1e6).toFixed(1)} MB |`);
+// The Linux game beside it: the program and its eight data files as the build leaves them.
+const linuxFiles = ['vexmoor', 'title.gfx', 'aliens.gfx', 'theme.mp3', 'shoot.wav', 'kill.wav', 'spawn.wav', 'thrust.wav', 'bounce.wav']
+  .map((file) => join(LinuxBuild, 'bin', file));
+if (linuxFiles.every((file) => existsSync(file))) {
+  const linuxBytes = linuxFiles.reduce((sum, file) => sum + readFileSync(file).length, 0);
+  console.log(`| The Linux game, program and data files | ${(linuxBytes / 1e6).toFixed(2)} MB | |`);
+}
 
 // The Linux game's start to its first frame, as scripts/perf_report.sh measures it.
 const measure = join(LinuxBuild, 'bench', 'vexmoor_measure');
