@@ -259,7 +259,7 @@ describe('input the browser treats its own way', () => {
       await game.canvas.focus();
       await game.page.keyboard.press('Control');
       await sleep(300);
-      assert.equal(await loudness(game), 0, 'still silent after Ctrl alone');
+      assert.equal(await game.page.$eval('#sound-note', (note) => note.hidden), false, 'the sound is still off after Ctrl alone');
       await game.page.keyboard.press('ArrowUp');
       assert.ok(await themeHeard(game), 'the theme after the arrow key');
       assert.deepEqual(game.errors, []);
