@@ -159,8 +159,8 @@ function OfferWebGL(versions) {
   };
 }
 
-// A new page with the game loaded; resolves once the canvas shows its first picture, or at
-// once with drawn false. The console's errors are kept beside the page's own.
+// A new page with the game loaded; resolves once the canvas shows its first picture and its
+// sounds are decoded, or at once with drawn false. The console's errors are kept beside the page's own.
 export async function openGame(session, {
   holdSound = false, pixelRatio = 1, width = 640, webgl = null, drawn = true, url = session.url,
 } = {}) {
@@ -175,7 +175,13 @@ export async function openGame(session, {
   if (holdSound) await page.evaluateOnNewDocument(HoldSoundUntilGesture);
   if (webgl) await page.evaluateOnNewDocument(OfferWebGL, webgl);
   await page.goto(url, { waitUntil: 'load' });
-  if (drawn) await page.waitForFunction(() => window.vexmoorTap.firstDraw !== null, { timeout: 30000 });
+  if (drawn) {
+    await page.waitForFunction(() => window.vexmoorTap.firstDraw !== null, { timeout: 30000 });
+    // The long sounds go on decoding beside the title; a test's own time starts once they are
+    // done, as it did when the game decoded them before its first frame.
+    await page.waitForFunction(() => (window.Module.vexmoorSounds || []).every((sound) => !sound || sound.whole),
+      { timeout: 30000 });
+  }
   const canvas = await page.$('#canvas');
   return { page, canvas, errors, consoleErrors };
 }
