@@ -51,8 +51,14 @@ struct DecoderInfo {
 // A stream's decoder lives on while the sound does, and its later calls run under the lock.
 FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info);
 // Up to frames frames of 16-bit samples, channels interleaved. Fewer only at the file's end,
-// where the core takes it to end whatever the header said; 0 from then on.
+// where the core takes it to end whatever the header said; 0 from then on. A backend that decodes
+// a file beside the game gives DecoderNotReady instead while it has not decoded those frames yet;
+// a later call gives them. The others never do.
+constexpr std::int64_t DecoderNotReady = -1;
 std::int64_t ReadDecoder(Decoder* decoder, std::int16_t* pcm, std::int64_t frames);
+// Called by CreateSound, without the lock, when a sample's ReadDecoder gave DecoderNotReady:
+// returns once it can give more. A backend that never gives DecoderNotReady does nothing here.
+void WaitDecoder(Decoder* decoder);
 // Back to the first frame, from the file already open (never by its path again, which may name
 // something else by now). True when the next read gives the first frame again; false when that
 // cannot be done, and the core then ends the stream.

@@ -42,6 +42,7 @@ struct ChannelRecord {
   bool IsStream = false;
   bool Looping = false;
   bool StreamEnded = false;  // a stream that plays once has read its last frame
+  bool StreamWaiting = false;  // its file is still being decoded: nothing more to queue yet
   int WholeAt = 0;           // the next frame of a stream held whole
   std::uint64_t StartOrder = 0;
   float Rate = 0.0f;         // Hz, the sound's own
@@ -151,6 +152,8 @@ int ReadStream(ChannelRecord& c) {
   while (filled < backend::StreamBufferFrames) {
     const auto got = static_cast<int>(backend::ReadDecoder(
         s.Stream, Scratch.data() + filled * s.Channels, backend::StreamBufferFrames - filled));
+    c.StreamWaiting = got == backend::DecoderNotReady;
+    if (c.StreamWaiting) break;
     filled += got;
     if (got > 0) rewound = false;
     if (filled == backend::StreamBufferFrames) break;
@@ -200,6 +203,10 @@ FMOD_RESULT DecodeSample(backend::Decoder* decoder, const backend::DecoderInfo& 
     pcm.resize(static_cast<std::size_t>((frames + kReadChunkFrames) * info.Channels));
     const std::int64_t got =
         backend::ReadDecoder(decoder, pcm.data() + frames * info.Channels, kReadChunkFrames);
+    if (got == backend::DecoderNotReady) {
+      backend::WaitDecoder(decoder);
+      continue;
+    }
     frames += got;
     if (frames > MaxSampleFrames) return FMOD_ERR_FORMAT;
     if (got < kReadChunkFrames) break;
@@ -214,6 +221,8 @@ FMOD_RESULT ReadStreamStart(backend::Decoder*& decoder, int channels,
                             std::vector<std::int16_t>& pcm, std::int64_t& frames) {
   pcm.resize(static_cast<std::size_t>(backend::StreamBufferFrames * channels));
   frames = backend::ReadDecoder(decoder, pcm.data(), backend::StreamBufferFrames);
+  // Still being decoded: the backend has found it a sound, and it is read as it plays.
+  if (frames == backend::DecoderNotReady) return FMOD_OK;
   if (frames == 0) return FMOD_ERR_FORMAT;
   if (frames == backend::StreamBufferFrames) {
     return backend::RewindDecoder(decoder) ? FMOD_OK : FMOD_ERR_FORMAT;
@@ -331,9 +340,10 @@ void FeedStreams() {
     if (!c.Busy || !c.IsStream) continue;
     FillStream(c);
     if (c.Paused || !backend::VoiceStopped(i)) continue;
+    // A stream whose file is still being decoded keeps its channel and starts once it can.
     if (backend::StreamQueued(i) > 0) {
       backend::PlayVoice(i);
-    } else {
+    } else if (!c.StreamWaiting) {
       ClearChannel(c);
     }
   }
@@ -479,6 +489,7 @@ FMOD_RESULT FMOD_System_PlaySound(FMOD_SYSTEM system, std::int32_t channelIndex,
   c.IsStream = s.IsStream;
   c.Looping = s.Looping;
   c.StreamEnded = false;
+  c.StreamWaiting = false;
   c.WholeAt = 0;
   c.Paused = paused != 0;
   c.StartOrder = ++StartCounter;

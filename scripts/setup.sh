@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-dejavu-core
   dpkg-dev lintian desktop-file-utils appstream
-  emscripten chromium nodejs
+  emscripten chromium firefox-esr nodejs
   g++-mingw-w64-x86-64-posix mingw-w64-tools googletest wine wine64 zip unzip bc
   pulseaudio pulseaudio-utils
 )

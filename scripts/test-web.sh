@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the browser target and runs its tests in headless Chromium (Debian's, never one that a
-# tool downloads). The npm packages come from tests/web/package-lock.json.
+# Builds the browser target and runs every test file of tests/web in Debian's headless Chromium,
+# then in Debian's Firefox ESR, headful on an X display (an Xvfb of its own when there is none)
+# with a PulseAudio null sink of its own for its sound. The npm packages come from
+# tests/web/package-lock.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh web
@@ -8,4 +10,18 @@ cd tests/web
 if ! npm ls --silent >/dev/null 2>&1; then
   PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 fi
-node --test game.test.mjs contract.test.mjs sound_contract.test.mjs
+tests=(*.test.mjs)
+
+echo "Browser tests in Chromium"
+VEXMOOR_BROWSER=chromium node --test --test-concurrency=1 "${tests[@]}"
+
+echo "Browser tests in Firefox"
+source ../wine_sound/sound_env.sh
+trap vx_cleanup EXIT
+vx_run_folder
+vx_audio_start
+if [ -n "${DISPLAY:-}" ]; then
+  VEXMOOR_BROWSER=firefox node --test --test-concurrency=1 "${tests[@]}"
+else
+  VEXMOOR_BROWSER=firefox xvfb-run -a -s "-screen 0 1280x1024x24" node --test --test-concurrency=1 "${tests[@]}"
+fi

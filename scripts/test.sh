@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: first the optimised build, then the
-# AddressSanitizer + UndefinedBehaviorSanitizer build, then the browser build in headless Chromium,
+# AddressSanitizer + UndefinedBehaviorSanitizer build, then the browser build in Chromium and Firefox,
 # then the Windows build under Wine.
 # Without a display, under Xvfb.
 set -euo pipefail

@@ -192,6 +192,8 @@ bool RewindDecoder(Decoder* d) {
   return true;
 }
 
+void WaitDecoder(Decoder*) {}
+
 void CloseDecoder(Decoder* d) {
   close(d->Descriptor);
   delete d;

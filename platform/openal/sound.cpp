@@ -117,6 +117,9 @@ bool RewindDecoder(Decoder* decoder) {
   return false;
 }
 
+// Every file is read as it is asked for: ReadDecoder is never behind.
+void WaitDecoder(Decoder*) {}
+
 void CloseDecoder(Decoder* decoder) {
   const posix::QuietLibraries quiet;
   if (decoder->File != nullptr) sf_close(decoder->File);

@@ -1,4 +1,4 @@
-// The wide lines and the viewport for WebGL. The vertices of a wide line are gathered until glEnd, taken to window
+// The wide lines, the viewport and the textures for WebGL. The vertices of a wide line are gathered until glEnd, taken to window
 // coordinates through the current matrices and viewport, and drawn as one quad per segment,
 // with the matrices set aside meanwhile.
 #include "platform/web/GLFixes.h"
@@ -11,8 +11,11 @@
 #undef glVertex3f
 #undef glVertex3i
 #undef glViewport
+#undef glBindTexture
+#undef glTexImage2D
 
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
@@ -39,6 +42,11 @@ GLenum Mode = GL_LINES;
 std::vector<std::array<GLfloat, 3>> Points;  // a wide line's vertices as the game gave them
 std::vector<WindowPoint> Window;              // the same in window coordinates; both keep
                                               // their room from frame to frame
+
+constexpr std::uint8_t WhiteTexel[4] = {255, 255, 255, 255};  // RGBA
+GLuint WhiteTexture = 0;  // made at the first bind of name 0, with the context that binds it
+
+bool IsPowerOfTwo(GLsizei side) { return side > 0 && (side & (side - 1)) == 0; }
 
 bool IsLineMode(GLenum mode) {
   return mode == GL_LINES || mode == GL_LINE_STRIP || mode == GL_LINE_LOOP;
@@ -159,6 +167,32 @@ void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
   if (emscripten_webgl_get_current_context() == 0) return;
   glViewport(x, y, width, height);
   CurrentViewport = {x, y, width, height};
+}
+
+void BindTexture(GLenum target, GLuint texture) {
+  if (target != GL_TEXTURE_2D || texture != 0) {
+    glBindTexture(target, texture);
+    return;
+  }
+  if (WhiteTexture == 0) {
+    glGenTextures(1, &WhiteTexture);
+    glBindTexture(GL_TEXTURE_2D, WhiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, WhiteTexel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
+  glBindTexture(GL_TEXTURE_2D, WhiteTexture);
+}
+
+void TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                GLint border, GLenum format, GLenum type, const void* pixels) {
+  glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
+  EmscriptenWebGLContextAttributes attributes;
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
+  if (context == 0 || emscripten_webgl_get_context_attributes(context, &attributes) != EMSCRIPTEN_RESULT_SUCCESS) return;
+  if (attributes.majorVersion >= 2 || (IsPowerOfTwo(width) && IsPowerOfTwo(height))) return;
+  glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 }  // namespace webgl

@@ -4,6 +4,12 @@
 //   pixel is drawn as thin quads, laid out as the desktop lays out a wide line (its width across
 //   the minor axis, no caps); everything else goes straight on to GL.
 // - glViewport with no context current does nothing, where the emulation would fail.
+// - Texture name 0 has no image, and desktop GL then draws untextured, in the current colour;
+//   WebGL samples it as black. Binding 0 binds a texture of one white texel instead, which
+//   draws the same colour.
+// - WebGL 1 cannot repeat a picture whose sides are not powers of two, and samples it as black;
+//   there such a picture clamps at its edges, which draws the same pixels for a quad that never
+//   samples outside it (the title's). WebGL 2 keeps GL's repeat.
 #pragma once
 
 #include <GL/gl.h>
@@ -16,6 +22,9 @@ void End();
 void Vertex3f(GLfloat x, GLfloat y, GLfloat z);
 void Vertex3i(GLint x, GLint y, GLint z);
 void Viewport(GLint x, GLint y, GLsizei width, GLsizei height);
+void BindTexture(GLenum target, GLuint texture);
+void TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                GLint border, GLenum format, GLenum type, const void* pixels);
 
 }  // namespace webgl
 
@@ -25,3 +34,5 @@ void Viewport(GLint x, GLint y, GLsizei width, GLsizei height);
 #define glVertex3f webgl::Vertex3f
 #define glVertex3i webgl::Vertex3i
 #define glViewport webgl::Viewport
+#define glBindTexture webgl::BindTexture
+#define glTexImage2D webgl::TexImage2D

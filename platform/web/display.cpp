@@ -88,11 +88,35 @@ EM_BOOL OnMouse(int eventType, const EmscriptenMouseEvent* event, void*) {
   return EM_FALSE;
 }
 
-// Leaving the page is the window's close: never refused, so the page asks nothing.
-const char* OnLeave(int, const void*, void*) {
-  Queue.push_back({MessageKind::Close, 0, 0, 0.0f, 0.0f});
-  return nullptr;
+// A page that really goes away is the window's close, never refused. A page kept in the
+// browser's back/forward cache is not closed: when it is shown again the game goes on.
+EM_JS(void, WatchPageGone, (), {
+  window.addEventListener('pagehide', (event) => { if (!event.persisted) _VexmoorPageGone(); });
+});
+
+// The canvas's WebGL context, WebGL 2 where the browser has it: WebGL 2 samples the 1024 x 768
+// title picture as desktop GL does, WebGL 1 only with the clamping GLFixes gives it. 0 when the
+// browser gives the page none.
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE MakeCanvasContext() {
+  EmscriptenWebGLContextAttributes attributes;
+  emscripten_webgl_init_context_attributes(&attributes);
+  attributes.alpha = EM_FALSE;  // the canvas is opaque, like a window's client area
+  attributes.depth = EM_TRUE;
+  attributes.stencil = EM_FALSE;
+  attributes.antialias = EM_FALSE;  // pixels exactly where GL puts them
+  attributes.majorVersion = 2;
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(CanvasSelector, &attributes);
+  if (context <= 0) {
+    attributes.majorVersion = 1;
+    context = emscripten_webgl_create_context(CanvasSelector, &attributes);
+  }
+  return context > 0 ? context : 0;
 }
+
+// The context ChoosePixelFormat made to learn that one can be had, until wglCreateContext
+// hands it out: a canvas only ever has the one, and making a second on a canvas of its own
+// would cost the start a GPU set-up.
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ChosenContext = 0;
 
 void Dispatch(const Message& message) {
   switch (message.Kind) {
@@ -139,6 +163,14 @@ EM_JS(void, SetPageIcon, (const std::uint8_t* rgb, int width, int height), {
 
 }  // namespace
 
+}  // namespace os
+
+extern "C" EMSCRIPTEN_KEEPALIVE void VexmoorPageGone() {
+  os::Queue.push_back({os::MessageKind::Close, 0, 0, 0.0f, 0.0f});
+}
+
+namespace os {
+
 void ShowGameWindow(int width, int height, const char* caption, const std::uint8_t* iconRgb,
                     int iconWidth, int iconHeight) {
   if (GameDC.Opened) return;
@@ -154,7 +186,7 @@ void ShowGameWindow(int width, int height, const char* caption, const std::uint8
   emscripten_set_mousedown_callback(CanvasSelector, nullptr, EM_TRUE, OnMouse);
   emscripten_set_mouseup_callback(CanvasSelector, nullptr, EM_TRUE, OnMouse);
   emscripten_set_mousemove_callback(CanvasSelector, nullptr, EM_TRUE, OnMouse);
-  emscripten_set_beforeunload_callback(nullptr, OnLeave);
+  WatchPageGone();
   Queue.push_back({MessageKind::Resize, 0, 0, 0.0f, 0.0f});  // a window's first resize comes with its showing
 }
 
@@ -182,8 +214,8 @@ bool SwapBuffers(HDC hdc) { return hdc && !hdc->Closed && hdc->FormatSet; }
 
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd) {
   if (!hdc || !pfd) return NoFormat;
-  const int hasWebGL = EM_ASM_INT({ return typeof WebGLRenderingContext !== 'undefined' ? 1 : 0; });
-  return hasWebGL ? WebGLFormat : NoFormat;
+  if (ChosenContext == 0) ChosenContext = MakeCanvasContext();
+  return ChosenContext != 0 ? WebGLFormat : NoFormat;
 }
 
 bool SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* pfd) {
@@ -194,21 +226,10 @@ bool SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* pfd) {
 
 HGLRC wglCreateContext(HDC hdc) {
   if (!hdc || !hdc->FormatSet) return nullptr;
-  EmscriptenWebGLContextAttributes attributes;
-  emscripten_webgl_init_context_attributes(&attributes);
-  attributes.alpha = EM_FALSE;  // the canvas is opaque, like a window's client area
-  attributes.depth = EM_TRUE;
-  attributes.stencil = EM_FALSE;
-  attributes.antialias = EM_FALSE;  // pixels exactly where GL puts them
-  // WebGL 2 samples the 1024 x 768 title picture as desktop GL does; WebGL 1 would refuse a
-  // repeating texture of that size and leave it black, so it is the fallback only.
-  attributes.majorVersion = 2;
-  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(CanvasSelector, &attributes);
-  if (context <= 0) {
-    attributes.majorVersion = 1;
-    context = emscripten_webgl_create_context(CanvasSelector, &attributes);
-  }
-  if (context <= 0) return nullptr;
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = ChosenContext;
+  ChosenContext = 0;
+  if (context == 0) context = MakeCanvasContext();
+  if (context == 0) return nullptr;
   return reinterpret_cast<HGLRC>(static_cast<std::intptr_t>(context));
 }
 

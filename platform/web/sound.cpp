@@ -1,7 +1,10 @@
 // The sound library's backend in the browser, over emscripten's OpenAL with the voices and
-// samples of openal/voices.cpp. The browser decodes every file whole; a stream then reads from
-// that memory as the core asks. The page has one thread, so the streams are fed from a timer,
-// which runs whenever the game sleeps.
+// samples of openal/voices.cpp. The browser decodes every file whole, and a decoder reads from
+// that decoded sound as the core asks. A long file is opened on its first part alone, which
+// the browser decodes at once to find it a sound, and is decoded whole beside the game: until
+// then its reads are not ready, so a stream of it starts once it is, and a sample of it waits.
+// The page has one thread, so the streams are fed from a timer, which runs whenever the game
+// sleeps.
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <emscripten.h>
@@ -14,6 +17,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "platform/openal/voices.h"
 #include "platform/sound_backend.h"
@@ -22,10 +26,8 @@ namespace snd {
 namespace backend {
 
 struct Decoder {
-  std::int16_t* Pcm = nullptr;  // the whole sound, channels interleaved, from the browser
-  std::int64_t Frames = 0;
-  int Channels = 0;
-  std::int64_t Position = 0;    // the next frame to read
+  int Sound = 0;               // the page's number for the decoded sound
+  std::int64_t Position = 0;   // the next frame to read
 };
 
 namespace {
@@ -39,13 +41,19 @@ static_assert(kStreamBuffers <= MaxStreamBuffers);
 constexpr double kScheduleAheadSeconds = 0.5;
 constexpr int kDecodeRate = 44100;  // Hz: the browser resamples every file to it, the game's own
 constexpr int kMissingFile = -1;
+constexpr int kNotYet = -1;         // a read of a sound not yet decoded whole
+// A file longer than this is opened on its first part alone: some 1 s of a 128 kbit/s MP3.
+constexpr int kFirstPartBytes = 16384;
 
-long Feeder = 0;  // the page's interval timer, 0 when none runs
+long Feeder = 0;       // the page's interval timer, 0 when none runs
+bool Waiting = false;  // the game waits for a sound to be decoded whole: the timer keeps off
 
-// The browser decodes a file of the page's memory file system into 16-bit samples, channels
-// interleaved, in memory the caller frees. Returns the frame count: kMissingFile when the file
-// cannot be read, 0 when it is no mono or stereo sound the browser decodes.
-EM_ASYNC_JS(int, DecodeInBrowser, (const char* path, int decodeRate, std::int16_t** pcm, int* channels, int* rate), {
+// The browser decodes a file of the page's memory file system. Returns its frame count, exact
+// once the whole file is decoded and an estimate while only its first part is:
+// kMissingFile when the file cannot be read, 0 when it is no mono or stereo sound the browser
+// decodes. The decoded sounds live in the page, numbered from 1; whole is set once a sound is
+// decoded to its end.
+EM_ASYNC_JS(double, DecodeInBrowser, (const char* path, int decodeRate, int firstPartBytes, int* sound, int* channels, int* rate, int* whole), {
   let bytes;
   try {
     bytes = FS.readFile(UTF8ToString(path));
@@ -54,31 +62,71 @@ EM_ASYNC_JS(int, DecodeInBrowser, (const char* path, int decodeRate, std::int16_
   }
   const Offline = self.OfflineAudioContext || self.webkitOfflineAudioContext;
   if (!Offline || bytes.length == 0) return 0;
-  let sound;
-  try {
-    const copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length);
-    sound = await new Offline(1, 1, decodeRate).decodeAudioData(copy);
-  } catch (undecodable) {
-    return 0;
-  }
-  const count = sound.numberOfChannels;
-  if (count < 1 || count > 2 || sound.length == 0) return 0;
-  const pointer = _malloc(sound.length * count * 2);
-  if (!pointer) return 0;
-  const out = HEAP16.subarray(pointer >> 1, (pointer >> 1) + sound.length * count);
-  for (let c = 0; c < count; ++c) {
-    const data = sound.getChannelData(c);
-    for (let i = 0; i < sound.length; ++i) {
-      out[i * count + c] = Math.round(Math.max(-1, Math.min(1, data[i])) * 32767);
+  const decode = async (part) => {
+    try {
+      const copy = part.buffer.slice(part.byteOffset, part.byteOffset + part.length);
+      const decoded = await new Offline(1, 1, decodeRate).decodeAudioData(copy);
+      const count = decoded.numberOfChannels;
+      if (count < 1 || count > 2 || decoded.length == 0) return null;
+      return { channels: Array.from({ length: count }, (unused, c) => decoded.getChannelData(c)), rate: decoded.sampleRate };
+    } catch (undecodable) {
+      return null;
+    }
+  };
+  const sounds = Module.vexmoorSounds || (Module.vexmoorSounds = [null]);
+  let entry = null;
+  if (bytes.length > firstPartBytes) {
+    const first = await decode(bytes.subarray(0, firstPartBytes));
+    if (first) {
+      entry = { data: first, usable: 0, whole: false };
+      entry.ready = decode(bytes).then((all) => {
+        // A file that breaks after its first part ends where that part's sound does.
+        entry.data = all && all.channels.length == first.channels.length && all.rate == first.rate ? all : first;
+        entry.usable = entry.data.channels[0].length;
+        entry.whole = true;
+      });
+      entry.estimate = Math.round(first.channels[0].length * bytes.length / firstPartBytes);
     }
   }
-  HEAP32[pcm >> 2] = pointer;
-  HEAP32[channels >> 2] = count;
-  HEAP32[rate >> 2] = sound.sampleRate;
-  return sound.length;
+  if (!entry) {
+    const all = await decode(bytes);
+    if (!all) return 0;
+    entry = { data: all, usable: all.channels[0].length, whole: true, ready: Promise.resolve() };
+  }
+  sounds.push(entry);
+  HEAP32[sound >> 2] = sounds.length - 1;
+  HEAP32[channels >> 2] = entry.data.channels.length;
+  HEAP32[rate >> 2] = entry.data.rate;
+  HEAP32[whole >> 2] = entry.whole ? 1 : 0;
+  return entry.whole ? entry.usable : entry.estimate;
 });
 
-void FeedTick(void*) { core::FeedStreams(); }
+// Up to frames frames from the frame at, as 16-bit samples, channels interleaved: fewer only at
+// the sound's end, kNotYet while the sound is not yet decoded whole.
+EM_JS(int, ReadInBrowser, (int sound, double at, std::int16_t* pcm, int frames), {
+  const entry = Module.vexmoorSounds[sound];
+  if (!entry.whole) return -1;
+  const got = Math.max(0, Math.min(frames, entry.usable - at));
+  const channels = entry.data.channels;
+  const count = channels.length;
+  const out = HEAP16.subarray(pcm >> 1, (pcm >> 1) + got * count);
+  for (let c = 0; c < count; ++c) {
+    const data = channels[c];
+    for (let i = 0; i < got; ++i) {
+      const v = data[at + i];
+      out[i * count + c] = Math.round((v > 1 ? 1 : v < -1 ? -1 : v) * 32767);
+    }
+  }
+  return got;
+});
+
+EM_ASYNC_JS(void, WaitForWhole, (int sound), { await Module.vexmoorSounds[sound].ready; });
+
+EM_JS(void, ForgetInBrowser, (int sound), { Module.vexmoorSounds[sound] = null; });
+
+void FeedTick(void*) {
+  if (!Waiting) core::FeedStreams();
+}
 
 std::int64_t ReadAt(void* file, std::int64_t offset, void* into, std::int64_t bytes) {
   const ssize_t got = pread(*static_cast<int*>(file), into, static_cast<std::size_t>(bytes),
@@ -104,26 +152,31 @@ FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) 
   struct stat file {};
   if (stat(path, &file) != 0) return errno == ENOENT ? FMOD_ERR_FILE_NOTFOUND : FMOD_ERR_FORMAT;
   if (!S_ISREG(file.st_mode) || Broken(path, file.st_size)) return FMOD_ERR_FORMAT;
-  std::int16_t* pcm = nullptr;
+  int sound = 0;
   int channels = 0;
   int rate = 0;
-  const int frames = DecodeInBrowser(path, kDecodeRate, &pcm, &channels, &rate);
+  int whole = 0;
+  const double frames = DecodeInBrowser(path, kDecodeRate, kFirstPartBytes, &sound, &channels, &rate, &whole);
   if (frames == kMissingFile) return FMOD_ERR_FILE_NOTFOUND;
-  if (frames <= 0 || channels < 1 || channels > MaxFileChannels || rate <= 0) {
-    std::free(pcm);
-    return FMOD_ERR_FORMAT;
-  }
-  *decoder = new Decoder{pcm, frames, channels, 0};
-  *info = DecoderInfo{rate, channels, frames, true};
+  if (frames <= 0 || channels < 1 || channels > MaxFileChannels || rate <= 0) return FMOD_ERR_FORMAT;
+  *decoder = new Decoder{sound, 0};
+  *info = DecoderInfo{rate, channels, static_cast<std::int64_t>(frames), whole != 0};
   return FMOD_OK;
 }
 
 std::int64_t ReadDecoder(Decoder* decoder, std::int16_t* pcm, std::int64_t frames) {
-  const std::int64_t got = std::clamp<std::int64_t>(decoder->Frames - decoder->Position, 0, frames);
-  std::memcpy(pcm, decoder->Pcm + decoder->Position * decoder->Channels,
-              static_cast<std::size_t>(got * decoder->Channels) * sizeof(std::int16_t));
+  const int count = static_cast<int>(std::min<std::int64_t>(frames, std::numeric_limits<int>::max()));
+  const int got = ReadInBrowser(decoder->Sound, static_cast<double>(decoder->Position), pcm, count);
+  if (got == kNotYet) return DecoderNotReady;
   decoder->Position += got;
   return got;
+}
+
+// The timer keeps off meanwhile: the game is in the middle of making a sound.
+void WaitDecoder(Decoder* decoder) {
+  Waiting = true;
+  WaitForWhole(decoder->Sound);
+  Waiting = false;
 }
 
 bool RewindDecoder(Decoder* decoder) {
@@ -132,7 +185,7 @@ bool RewindDecoder(Decoder* decoder) {
 }
 
 void CloseDecoder(Decoder* decoder) {
-  std::free(decoder->Pcm);
+  ForgetInBrowser(decoder->Sound);
   delete decoder;
 }
 

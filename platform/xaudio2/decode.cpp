@@ -419,6 +419,9 @@ bool RewindDecoder(Decoder* d) {
   return SeekTo(d->File, d->AudioStart) && OpenAcm(*d);
 }
 
+// Every file is read as it is asked for: ReadDecoder is never behind.
+void WaitDecoder(Decoder*) {}
+
 void CloseDecoder(Decoder* d) {
   CloseAcm(*d);
   if (d->Riff != nullptr) mmioClose(d->Riff, MMIO_FHOPEN);  // the file is closed below

@@ -1,25 +1,60 @@
-// Figures of the browser build from one headless run: download sizes, navigation to the first
-// drawn frame, frames and steps per second, and a shot's key press to its first sound.
-// Run: node tests/web/figures.mjs (after scripts/build.sh web).
-import { readFileSync } from 'node:fs';
+// Figures of the browser build from one run, each beside the Linux game's where there is one:
+// what a plain static server sends, navigation to the first drawn frame (by turns with the
+// Linux game's start to its first frame on the screen), frames and steps per second, and a
+// shot's key press to its first sound.
+// Run: node tests/web/figures.mjs (after scripts/build.sh web and the default build, on an X
+// display for the Linux game: under xvfb-run when there is none).
+import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { join } from 'node:path';
-import { BuildFolder, clickCanvas, openGame, sleep, startBrowser } from './harness.mjs';
+import { BrowserName, BuildFolder, clickCanvas, openGame, sleep, startBrowser } from './harness.mjs';
 
 const StepsPerShot = 31;
+const Starts = 7;  // starts of each, by turns
+const DownloadGoal = 2000000;  // bytes
+const LinuxBuild = process.env.VEXMOOR_LINUX_BUILD || new URL('../../build', import.meta.url).pathname;
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-console.log('| File | Raw | Gzipped |\n|---|---|---|');
+console.log('| File | Sent by a plain static server | Gzipped, for comparison |\n|---|---|---|');
+let sent = 0;
 for (const file of ['index.html', 'vexmoor.js', 'vexmoor.wasm', 'vexmoor.data']) {
   const bytes = readFileSync(join(BuildFolder, file));
+  sent += bytes.length;
   console.log(`| ${file} | ${kib(bytes.length)} | ${kib(gzipSync(bytes, { level: 9 }).length)} |`);
 }
+console.log(`| The whole game | ${(sent / 1e6).toFixed(2)} MB | goal at most ${(DownloadGoal / 1e6).toFixed(1)} MB |`);
+// The Linux game beside it: the program and its eight data files as the build leaves them.
+const linuxFiles = ['vexmoor', 'title.gfx', 'aliens.gfx', 'theme.mp3', 'shoot.wav', 'kill.wav', 'spawn.wav', 'thrust.wav', 'bounce.wav']
+  .map((file) => join(LinuxBuild, 'bin', file));
+if (linuxFiles.every((file) => existsSync(file))) {
+  const linuxBytes = linuxFiles.reduce((sum, file) => sum + readFileSync(file).length, 0);
+  console.log(`| The Linux game, program and data files | ${(linuxBytes / 1e6).toFixed(2)} MB | |`);
+}
+
+// The Linux game's start to its first frame, as scripts/perf_report.sh measures it.
+const measure = join(LinuxBuild, 'bench', 'vexmoor_measure');
+const linuxGame = join(LinuxBuild, 'bin', 'vexmoor');
+const linuxStart = () => {
+  const out = execFileSync(measure, [linuxGame, '0'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+  return Number(/first_frame_ms ([\d.]+)/.exec(out)[1]);
+};
+const canMeasureLinux = existsSync(measure) && existsSync(linuxGame) && Boolean(process.env.DISPLAY);
 
 const session = await startBrowser();
 try {
+  const browserStarts = [];
+  const linuxStarts = [];
+  for (let i = 0; i < Starts; ++i) {
+    const start = await openGame(session);
+    browserStarts.push(await start.page.evaluate(() => window.vexmoorTap.firstDraw));
+    await start.page.close();
+    if (canMeasureLinux) linuxStarts.push(linuxStart());
+  }
+
   const game = await openGame(session);
   const tap = (f) => game.page.evaluate(f);
-  const firstDraw = await tap(() => window.vexmoorTap.firstDraw);
   const rate = async (ms) => {
     const before = await tap(() => window.vexmoorTap.clears.length);
     await sleep(ms);
@@ -43,14 +78,18 @@ try {
   const gaps = shots.slice(1).map((s, i) => s.audioTime - shots[i].audioTime);
   const meanGap = gaps.reduce((a, b) => a + b, 0) / gaps.length;
   const first = shots[0];
-  console.log('\n| Figure | Browser |\n|---|---|');
-  console.log(`| Navigation to the first WebGL draw | ${firstDraw.toFixed(0)} ms |`);
-  console.log(`| Drawn frames per second, title screen | ${titleFrames.toFixed(1)} |`);
-  console.log(`| Drawn frames per second, playing with Ctrl held | ${playFrames.toFixed(1)} |`);
-  console.log(`| Steps per second (31 steps a shot, mean shot gap ${meanGap.toFixed(4)} s) | ${(StepsPerShot / meanGap).toFixed(1)} |`);
-  console.log(`| Ctrl pressed to the shot's source started | ${(first.startedAt - pressed).toFixed(1)} ms |`);
-  console.log(`| Source started to first heard at its analyser | ${(first.heardAt - first.startedAt).toFixed(1)} ms |`);
-  console.log(`| Audio context latency (base + output) | ${latency ? ((latency.base + latency.output) * 1000).toFixed(1) : '-'} ms |`);
+  const browserStart = median(browserStarts);
+  const linux = canMeasureLinux ? median(linuxStarts) : null;
+  console.log(`\n| Figure | Browser (${BrowserName}) | Linux game |\n|---|---|---|`);
+  console.log(`| Navigation to the first WebGL draw, median of ${Starts} | ${browserStart.toFixed(0)} ms | ` +
+    (linux === null ? 'not measured (no display or no default build) |' :
+      `${linux.toFixed(0)} ms start to first frame; the browser takes ${(browserStart / linux).toFixed(2)}x, goal at most 2x |`));
+  console.log(`| Drawn frames per second, title screen | ${titleFrames.toFixed(1)} | |`);
+  console.log(`| Drawn frames per second, playing with Ctrl held | ${playFrames.toFixed(1)} | |`);
+  console.log(`| Steps per second (31 steps a shot, mean shot gap ${meanGap.toFixed(4)} s) | ${(StepsPerShot / meanGap).toFixed(1)} | |`);
+  console.log(`| Ctrl pressed to the shot's source started | ${(first.startedAt - pressed).toFixed(1)} ms | |`);
+  console.log(`| Source started to first heard at its analyser | ${(first.heardAt - first.startedAt).toFixed(1)} ms | |`);
+  console.log(`| Audio context latency (base + output) | ${latency ? ((latency.base + latency.output) * 1000).toFixed(1) : '-'} ms | |`);
 } finally {
   await session.close();
 }

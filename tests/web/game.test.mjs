@@ -189,7 +189,7 @@ describe('pictures and input', () => {
     const running = await frames();
     await sleep(200);
     assert.ok((await frames()) > running, 'frames are drawn while the game runs');
-    await game.page.evaluate(() => window.dispatchEvent(new Event('beforeunload', { cancelable: true })));
+    await game.page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false })));
     await sleep(200);
     const ended = await frames();
     await clickCanvas(game);
@@ -205,6 +205,8 @@ describe('sound', () => {
   after(async () => { await game?.page.close(); });
 
   test('the theme is heard on the title screen', async () => {
+    // The theme starts once the browser has decoded it, while the title shows.
+    await game.page.waitForFunction(() => window.vexmoorTap.sources.some((s) => s.rate === 1), { timeout: 15000 });
     await sleep(1500);
     const loudness = [];
     for (let i = 0; i < 20; ++i) {
@@ -226,6 +228,31 @@ describe('sound', () => {
     assert.ok(span > 1.5, `the theme played for ${span.toFixed(2)} s`);
     assert.ok(Math.max(...gaps) < 0.005, `largest gap between pieces ${Math.max(...gaps).toFixed(4)} s`);
     assert.equal(await game.page.$eval('#sound-note', (note) => note.hidden), true);
+  });
+
+  test('the theme streams sample for sample from the file decoded beside the game', async () => {
+    const Seconds = 6;  // some 65 buffers of the stream
+    await game.page.waitForFunction((seconds) => window.vexmoorTap.sources
+      .filter((s) => s.rate === 1).reduce((sum, s) => sum + s.duration, 0) > seconds, { timeout: 15000 }, Seconds);
+    const worst = await game.page.evaluate(async (seconds) => {
+      const pieces = window.vexmoorTap.sources.filter((s) => s.rate === 1).sort((a, b) => a.audioTime - b.audioTime);
+      const bytes = window.Module.FS.readFile('/theme.mp3');
+      const file = await new OfflineAudioContext(1, 1, 44100).decodeAudioData(bytes.slice().buffer);
+      let at = 0;
+      let worst = 0;
+      for (const piece of pieces) {
+        for (let c = 0; c < file.numberOfChannels; ++c) {
+          const played = piece.buffer.getChannelData(c);
+          const decoded = file.getChannelData(c);
+          for (let i = 0; i < played.length; ++i) worst = Math.max(worst, Math.abs(played[i] - decoded[at + i]));
+        }
+        at += piece.buffer.length;
+        if (at > seconds * 44100) break;
+      }
+      return worst;
+    }, Seconds);
+    // 16-bit samples: a step or two of rounding, where a piece out of place is far off.
+    assert.ok(worst < 3 / 32768, `largest difference from the decoded file ${worst}`);
   });
 
   test('held Ctrl is heard as the shot about every 0.31 s', async () => {
@@ -275,8 +302,9 @@ describe('sound held back until the first click', () => {
     assert.equal(await game.page.evaluate(() => window.vexmoorTap.loudness()), 0, 'silent before the click');
     await startGame(game);
     await game.page.waitForFunction(() => document.getElementById('sound-note').hidden, { timeout: 5000 });
-    await sleep(500);
-    assert.ok((await game.page.evaluate(() => window.vexmoorTap.loudness())) > 0.005, 'the theme after the click');
+    const heard = await game.page.waitForFunction(() => window.vexmoorTap.loudness() > 0.005, { timeout: 15000 })
+      .then(() => true, () => false);
+    assert.ok(heard, 'the theme after the click');
     assert.equal(await game.page.title(), 'Vexmoor -- Score: 0');
     assert.deepEqual(game.errors, []);
   });

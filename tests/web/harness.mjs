@@ -1,7 +1,9 @@
-// Drives the browser build in headless Chromium: a static server on 127.0.0.1, the page with a
-// tap on its audio graph, canvas pictures as RGB pixels, and the game's own data files.
+// Drives the browser build in Debian's headless Chromium or, with VEXMOOR_BROWSER=firefox, in
+// Debian's Firefox ESR over WebDriver BiDi (headful: its WebGL needs a display, Xvfb's will do):
+// a static server on 127.0.0.1, the page with a tap on its audio graph, canvas pictures as RGB
+// pixels, and the game's own data files.
 import { readFileSync } from 'node:fs';
-import { inflateSync } from 'node:zlib';
+import { gzipSync, inflateSync } from 'node:zlib';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { serve } from './serve.mjs';
@@ -10,7 +12,18 @@ export const BuildFolder = process.env.VEXMOOR_WEB_BUILD || new URL('../../build
 export const DataFolder = join(BuildFolder, 'host', 'bin');
 export const ViewSide = 512;  // canvas pixels
 
+export const BrowserName = process.env.VEXMOOR_BROWSER || 'chromium';
 const Chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const Firefox = process.env.FIREFOX || '/usr/bin/firefox-esr';
+// Sound without a click, as Chromium's flag gives it, and timers that keep time in the background.
+const FirefoxPrefs = {
+  'media.autoplay.default': 0,
+  'media.autoplay.blocking_policy': 0,
+  'webgl.force-enabled': true,
+  'dom.min_background_timeout_value': 4,
+  'dom.timeout.enable_budget_timer_throttling': false,
+  'browser.sessionstore.resume_from_crash': false,
+};
 const ChromiumFlags = [
   '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
   '--autoplay-policy=no-user-gesture-required', '--disable-background-timer-throttling',
@@ -22,8 +35,9 @@ const ChromiumFlags = [
 // also goes through one analyser per audio context. The first WebGL draw and every clear (one
 // a drawn frame) are timed.
 function Tap() {
-  const tap = { sources: [], outputs: [], firstDraw: null, clears: [], keyDowns: [] };
+  const tap = { sources: [], outputs: [], firstDraw: null, clears: [], keyDowns: [], pageShows: [] };
   window.vexmoorTap = tap;
+  window.addEventListener('pageshow', (event) => tap.pageShows.push(event.persisted));
   const Audible = 0.003;  // RMS of a sound that is playing, far above the silence of an idle graph
   const connect = AudioNode.prototype.connect;
   AudioNode.prototype.connect = function (target, ...rest) {
@@ -51,7 +65,7 @@ function Tap() {
       const source = {
         duration: this.buffer.duration, rate: this.playbackRate.value, loop: this.loop,
         startedAt: performance.now(), audioTime: Math.max(when, context.currentTime),
-        heardAt: null, analyser, samples: new Float32Array(8192), done: false,
+        heardAt: null, analyser, samples: new Float32Array(8192), done: false, buffer: this.buffer,
       };
       this.addEventListener('ended', () => { source.done = true; });
       tap.sources.push(source);
@@ -91,17 +105,26 @@ function Tap() {
   window.addEventListener('keydown', (event) => tap.keyDowns.push({ key: event.key, at: performance.now() }), true);
 }
 
-export async function startBrowser() {
-  const { server, url } = await serve(BuildFolder);
+// The browser the tests run in, as VEXMOOR_BROWSER names it.
+export async function launchBrowser() {
   const root = process.getuid && process.getuid() === 0;
-  const browser = await puppeteer.launch({
-    executablePath: Chromium,
-    headless: true,
-    args: root ? [...ChromiumFlags, '--no-sandbox'] : ChromiumFlags,
-  });
+  return BrowserName === 'firefox'
+    ? puppeteer.launch({ browser: 'firefox', executablePath: Firefox, headless: false, extraPrefsFirefox: FirefoxPrefs })
+    : puppeteer.launch({
+      executablePath: Chromium,
+      headless: true,
+      args: root ? [...ChromiumFlags, '--no-sandbox'] : ChromiumFlags,
+    });
+}
+
+export async function startBrowser() {
+  const overrides = new Map();  // paths the server answers with bytes of the test's, or 404
+  const { server, url } = await serve(BuildFolder, 0, overrides);
+  const browser = await launchBrowser();
   return {
     url,
     browser,
+    overrides,
     async close() {
       await browser.close();
       await new Promise((done) => server.close(done));
@@ -110,35 +133,92 @@ export async function startBrowser() {
 }
 
 // Chromium under automation lets a page's sound start at once whatever its autoplay flag says.
-// This holds every audio context back until the page has had a click or a key, as a browser
-// does for a player who has just opened the page.
+// This holds every audio context back until the page has had a gesture, as a browser does for
+// a player who has just opened the page: a click, or a key other than a modifier or Escape
+// (which browsers do not take for a gesture).
 function HoldSoundUntilGesture() {
+  const NoGesture = ['Control', 'Shift', 'Alt', 'Meta', 'Escape'];
+  let activated = false;
+  window.addEventListener('keydown', (event) => { if (!NoGesture.includes(event.key)) activated = true; }, true);
+  window.addEventListener('mousedown', () => { activated = true; }, true);
   const Base = window.AudioContext;
   window.AudioContext = class extends Base {
     constructor(...args) {
       super(...args);
       this.suspend();
+      this.waiting = [];  // resumes asked for too early: a browser leaves them pending
     }
     resume() {
-      if (!navigator.userActivation.hasBeenActive) return Promise.reject(new DOMException('no gesture yet', 'NotAllowedError'));
-      return super.resume();
+      if (!activated) return new Promise((done) => this.waiting.push(done));
+      return super.resume().then(() => { for (const done of this.waiting.splice(0)) done(); });
     }
   };
 }
 
-// A new page with the game loaded; resolves once the canvas shows its first picture.
-export async function openGame(session, { holdSound = false, pixelRatio = 1 } = {}) {
+// A browser that offers no WebGL at all, or WebGL 1 only: the canvas refuses the others.
+function OfferWebGL(versions) {
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+    if (/^(experimental-)?webgl2?$/.test(type) && !versions.includes(type.endsWith('2') ? 2 : 1)) return null;
+    return getContext.call(this, type, ...rest);
+  };
+}
+
+// A new page with the game loaded; resolves once the canvas shows its first picture and its
+// sounds are decoded, or at once with drawn false. The console's errors are kept beside the page's own.
+export async function openGame(session, {
+  holdSound = false, pixelRatio = 1, width = 640, webgl = null, drawn = true, url = session.url,
+} = {}) {
   const page = await session.browser.newPage();
   const errors = [];
+  const consoleErrors = [];
   page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => { if (message.type() === 'error') consoleErrors.push(message.text()); });
   page.on('dialog', (dialog) => { errors.push(`dialog: ${dialog.message()}`); dialog.dismiss(); });
-  await page.setViewport({ width: 640, height: 640, deviceScaleFactor: pixelRatio });
+  await page.setViewport({ width, height: 640, deviceScaleFactor: pixelRatio });
   await page.evaluateOnNewDocument(Tap);
   if (holdSound) await page.evaluateOnNewDocument(HoldSoundUntilGesture);
-  await page.goto(session.url, { waitUntil: 'load' });
-  await page.waitForFunction(() => window.vexmoorTap.firstDraw !== null, { timeout: 30000 });
+  if (webgl) await page.evaluateOnNewDocument(OfferWebGL, webgl);
+  await page.goto(url, { waitUntil: 'load' });
+  if (drawn) {
+    await page.waitForFunction(() => window.vexmoorTap.firstDraw !== null, { timeout: 30000 });
+    // The long sounds go on decoding beside the title; a test's own time starts once they are
+    // done, as it did when the game decoded them before its first frame.
+    await page.waitForFunction(() => (window.Module.vexmoorSounds || []).every((sound) => !sound || sound.whole),
+      { timeout: 30000 });
+  }
   const canvas = await page.$('#canvas');
-  return { page, canvas, errors };
+  return { page, canvas, errors, consoleErrors };
+}
+
+// A data package as the build makes one: these files, as a gzip-compressed tar.
+export function dataPackage(files) {
+  const Block = 512;
+  const parts = [];
+  for (const [name, data] of Object.entries(files)) {
+    const header = Buffer.alloc(Block);
+    header.write(name, 0, 'latin1');
+    header.write('0000644\0', 100, 'latin1');
+    header.write('0000000\0', 108, 'latin1');
+    header.write('0000000\0', 116, 'latin1');
+    header.write(`${data.length.toString(8).padStart(11, '0')}\0`, 124, 'latin1');
+    header.write('00000000000\0', 136, 'latin1');
+    header.write('0', 156, 'latin1');
+    header.write('ustar\0' + '00', 257, 'latin1');
+    header.fill(' ', 148, 156);
+    let sum = 0;
+    for (const byte of header) sum += byte;
+    header.write(`${sum.toString(8).padStart(6, '0')}\0 `, 148, 'latin1');
+    parts.push(header, data, Buffer.alloc((Block - (data.length % Block)) % Block));
+  }
+  parts.push(Buffer.alloc(2 * Block));
+  return gzipSync(Buffer.concat(parts));
+}
+
+// The game's own data files, by name.
+export function dataFiles() {
+  const names = ['title.gfx', 'aliens.gfx', 'theme.mp3', 'shoot.wav', 'kill.wav', 'spawn.wav', 'thrust.wav', 'bounce.wav'];
+  return Object.fromEntries(names.map((name) => [name, readFileSync(join(DataFolder, name))]));
 }
 
 // What the canvas shows now, as rows of RGB.

@@ -1,5 +1,6 @@
 // A small static file server for the browser build, on 127.0.0.1 only. Run as a program it
-// serves a folder and prints the address; the tests start it in-process on a free port.
+// serves a folder and prints the address; the tests start it in-process on a free port, and
+// may put bytes of their own (or nothing: a 404) in place of any path.
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -11,23 +12,34 @@ const Types = {
   '.data': 'application/octet-stream',
 };
 
-export function serve(folder, port = 0) {
+export function serve(folder, port = 0, overrides = new Map()) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://host').pathname);
     const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
-    try {
-      if (!file.startsWith(root + sep) || !(await stat(file)).isFile()) throw new Error('no file');
-      const body = await readFile(file);
+    const body = (bytes) => {
       response.writeHead(200, {
         'Content-Type': Types[extname(file)] || 'application/octet-stream',
-        'Content-Length': body.length,
+        'Content-Length': bytes.length,
         'Cache-Control': 'no-cache',
       });
-      response.end(request.method === 'HEAD' ? undefined : body);
-    } catch {
+      response.end(request.method === 'HEAD' ? undefined : bytes);
+    };
+    const notFound = () => {
       response.writeHead(404, { 'Content-Type': 'text/plain' });
       response.end('Not found\n');
+    };
+    if (overrides.has(path)) {
+      const bytes = overrides.get(path);
+      if (bytes) body(bytes);
+      else notFound();
+      return;
+    }
+    try {
+      if (!file.startsWith(root + sep) || !(await stat(file)).isFile()) throw new Error('no file');
+      body(await readFile(file));
+    } catch {
+      notFound();
     }
   });
   return new Promise((done, fail) => {

@@ -1,4 +1,4 @@
-// The sound library's conformance suite on the browser's backend, in headless Chromium: the
+// The sound library's conformance suite on the browser's backend, in the browser the tests run in: the
 // native build writes the fixtures, a page of their own loads them into the memory file system
 // and runs the call and encoding cases. The heard cases are not run here: the page's mix is not
 // captured. The browser decodes no ADPCM, so the suite expects those files refused, and says so.
@@ -8,12 +8,10 @@ import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import puppeteer from 'puppeteer-core';
-import { BuildFolder } from './harness.mjs';
+import { BuildFolder, launchBrowser } from './harness.mjs';
 import { serve } from './serve.mjs';
 
 const NativeBuild = process.env.VEXMOOR_NATIVE_BUILD || new URL('../../build', import.meta.url).pathname;
-const Chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 
 // The page: every fixture fetched into /fixtures, then the suite's main, its lines kept.
 const Page = `<!doctype html><meta charset="utf-8"><title>Sound conformance</title><script>
@@ -48,12 +46,7 @@ test('the sound conformance suite holds on the browser backend', { timeout: 1200
     }
     writeFileSync(join(site, 'index.html'), Page);
     const { server, url } = await serve(site);
-    const root = process.getuid && process.getuid() === 0;
-    const flags = ['--headless=new', '--autoplay-policy=no-user-gesture-required',
-      '--disable-background-timer-throttling', '--disable-renderer-backgrounding'];
-    const browser = await puppeteer.launch({
-      executablePath: Chromium, headless: true, args: root ? [...flags, '--no-sandbox'] : flags,
-    });
+    const browser = await launchBrowser();
     try {
       const page = await browser.newPage();
       const errors = [];
