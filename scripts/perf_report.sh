@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
 starts=9  # start-up is timed this many times, and the median taken
-bash scripts/setup.sh
+bash scripts/setup.sh perf
 bash scripts/build.sh default >/dev/null
 bin=build/bin
 bench=build/bench
