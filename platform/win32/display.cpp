@@ -313,6 +313,8 @@ void ProcessMessages() {
   }
 }
 
+std::uint32_t SetThreadExecutionState(std::uint32_t flags) { return ::SetThreadExecutionState(flags); }
+
 bool SwapBuffers(HDC hdc) {
   if (!hdc || !hdc->Window || !hdc->Dc) return false;
   return ::SwapBuffers(hdc->Dc) != FALSE;
