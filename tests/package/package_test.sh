@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The packages as a player gets them: scripts/package.sh builds both, the Debian package through
-# dpkg-buildpackage from a checkout whose path has a space; the Debian package is unpacked into a scratch folder (nothing is installed on this machine), checked by lintian and
-# the desktop-entry and metainfo validators, and its game, started through its usr/games link from
-# an unrelated folder, shows the title picture and ends with status 0 on a close request; the
-# tarball's game does the same unpacked under a path with spaces; and cmake --install lays out
-# the same tree under a prefix of its own.
+# dpkg-buildpackage, from a checkout whose path has a space. The Debian package is unpacked into
+# a scratch folder (nothing is installed on this machine), checked by lintian (pedantic) and the
+# desktop-entry and metainfo validators, and its game, started through its usr/games link from an
+# unrelated folder, shows the title picture and ends with status 0 on a close request; the
+# tarball's game does the same unpacked under a path with spaces, here and on a fresh minimal
+# Debian 12 with only the packages its README names; and cmake --install lays out the same tree
+# under a prefix of its own.
 # Usage: package_test.sh SOURCE-DIR BUILD-DIR VERSION SNAP CLOSER TITLE-CHECK, where BUILD-DIR is
 # the build that cmake --install installs from.
 set -euo pipefail
@@ -17,9 +19,13 @@ title_check=$6
 close_limit_ms=2000   # how long the game may take to end after the close request
 picture_limit_s=15    # how long the title picture may take to show, on a loaded machine
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexmoor-package-test-XXXXXX")
-trap 'rm -rf "$work"' EXIT  # until the private X server's own ending takes this over
+# shellcheck source=fresh_debian.sh
+source "$source_dir/tests/package/fresh_debian.sh"
+trap 'release_fresh_debian; rm -rf "$work"' EXIT  # until the private X server's own ending takes this over
 
 fail() { echo "FAIL: $*"; exit 1; }
+
+start_fresh_debian
 
 echo "== scripts/package.sh, in a checkout under a path with a space"
 checkout="$work/a checkout/vexmoor"
@@ -37,6 +43,7 @@ tarball=$work/dist/vexmoor-$version-linux-$(uname -m).tar.gz
 # shellcheck source=../support/shell/private_x.sh
 source "$source_dir/tests/support/shell/private_x.sh"
 start_private_x
+trap 'release_fresh_debian; stop_private_x' EXIT
 
 echo "== lintian"
 lintian_status=0
@@ -101,12 +108,13 @@ grep -q "<release version=\"$version\"" "${metainfo[0]}" || fail "the metainfo d
 grep -q '<project_license>MIT</project_license>' "${metainfo[0]}" || fail "the metainfo's project_license is not MIT"
 grep -q '<metadata_license>CC0-1.0</metadata_license>' "${metainfo[0]}" || fail "the metainfo's metadata_license is not CC0-1.0"
 
+# Usage: play_and_close NAME DATA-FOLDER COMMAND...
 # Starts a program from an unrelated folder, waits for its window to show the title picture of
 # the data folder given, closes it and checks that it ends with status 0 in time.
 play_and_close() {
-  local program=$1 data=$2 name=$3
+  local name=$1 data=$2
   mkdir -p "$work/elsewhere"
-  (cd "$work/elsewhere" && exec "$program") &
+  (cd "$work/elsewhere" && exec "${@:3}") &
   game_pid=$!
   local window
   window=$(game_window) || true
@@ -138,7 +146,7 @@ play_and_close() {
 }
 
 echo "== the unpacked game, through usr/games/vexmoor"
-play_and_close "$root/usr/games/vexmoor" "$root/usr/share/games/vexmoor" deb
+play_and_close deb "$root/usr/share/games/vexmoor" "$root/usr/games/vexmoor"
 
 echo "== the tarball, unpacked under a path with spaces"
 spaced="$work/a folder/with spaces"
@@ -150,6 +158,9 @@ folder="$spaced/vexmoor-$version-linux-$(uname -m)"
 cmp -s "$folder/LICENSE" "$source_dir/LICENSE" || fail "the tarball's LICENSE is not the project's"
 grep -qx 'License: Expat' "$folder/COPYRIGHT" || fail "the tarball's COPYRIGHT does not give the MIT licence"
 [ "$(find "$folder" -type l | wc -l)" = 0 ] || fail "the tarball holds links, which may not survive a copy"
-play_and_close "$folder/vexmoor" "$folder" tarball
+play_and_close tarball "$folder" "$folder/vexmoor"
+
+echo "== the tarball on a fresh Debian 12, with the packages its README names"
+try_tarball_on_fresh_debian "$tarball" "$folder/README"
 
 echo "both packages as expected"
