@@ -8,8 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "platform/openal/voices.h"
 #include "platform/sound_backend.h"
@@ -119,25 +122,53 @@ void CloseDecoder(Decoder* decoder) {
   delete decoder;
 }
 
+namespace {
+
+// OpenAL Soft's context takes longer to make than anything else at start-up (it clears its
+// mixer's room for every source it could ever play, some megabytes), and the game has its
+// pictures to load meanwhile: the device is opened at once, and its context and voices are
+// made on a thread of their own, which the first call that needs them waits for.
+std::mutex StarterLock;        // around Starter: the game and the feeder may both wait for it
+std::thread Starter;           // making the context and voices; joined by AwaitVoices
+std::atomic<bool> VoicesMade{false};  // Starter has been joined
+
+void MakeVoices(ALCdevice* device, int voices) {
+  // Plain stereo panning: head-related filtering would colour every effect.
+  const ALCint noHrtf[] = {ALC_HRTF_SOFT, ALC_FALSE, 0};
+  const bool hasHrtf = alcIsExtensionPresent(device, "ALC_SOFT_HRTF") == ALC_TRUE;
+  static_assert(StreamBuffers <= MaxStreamBuffers);
+  // A device that cannot give the voices leaves the system silent: every later call finds none.
+  if (OpenVoices(device, hasHrtf ? noHrtf : nullptr, voices, StreamBuffers) != FMOD_OK) return;
+  for (int i = 0; i < voices; ++i) {
+    alSourcei(VoiceSource(i), AL_DIRECT_CHANNELS_SOFT, AL_TRUE);  // stereo files play as they are
+  }
+  feeder::Start(kFeederPeriod);
+}
+
+}  // namespace
+
+void AwaitVoices() {
+  if (VoicesMade.load(std::memory_order_acquire)) return;
+  std::lock_guard<std::mutex> hold(StarterLock);
+  if (Starter.joinable()) Starter.join();
+  VoicesMade.store(true, std::memory_order_release);
+}
+
 FMOD_RESULT OpenDevice(int voices) {
   // Any failure here means silence: OpenAL Soft gives up after the first backend that starts,
   // and its error codes do not always say why.
   ALCdevice* device = alcOpenDevice(nullptr);
   if (device == nullptr) return FMOD_ERR_OUTPUT_INIT;
-  // Plain stereo panning: head-related filtering would colour every effect.
-  const ALCint noHrtf[] = {ALC_HRTF_SOFT, ALC_FALSE, 0};
-  const bool hasHrtf = alcIsExtensionPresent(device, "ALC_SOFT_HRTF") == ALC_TRUE;
-  static_assert(StreamBuffers <= MaxStreamBuffers);
-  const FMOD_RESULT opened = OpenVoices(device, hasHrtf ? noHrtf : nullptr, voices, StreamBuffers);
-  if (opened != FMOD_OK) return opened;
-  for (int i = 0; i < voices; ++i) {
-    alSourcei(VoiceSource(i), AL_DIRECT_CHANNELS_SOFT, AL_TRUE);  // stereo files play as they are
-  }
-  feeder::Start(kFeederPeriod);
+  std::lock_guard<std::mutex> hold(StarterLock);
+  VoicesMade.store(false, std::memory_order_release);
+  Starter = std::thread(MakeVoices, device, voices);
   return FMOD_OK;
 }
 
-void StopFeeding() { feeder::Stop(); }
+void StopFeeding() {
+  AwaitVoices();
+  feeder::Stop();
+}
 
 }  // namespace backend
 }  // namespace snd
