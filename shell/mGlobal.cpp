@@ -122,7 +122,6 @@ void Main() {
 
   LastTick = 0;
   StepAccumulator = 0;
-  DisplayHeld = false;
   while (GameState >= 0) RunPass();
 
   mGL::ShutdownGL();
