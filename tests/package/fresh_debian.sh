@@ -49,7 +49,12 @@ try_tarball_on_fresh_debian() {
   local status=0
   wait "$fresh_pid" || status=$?
   fresh_pid=
-  [ "$status" = 0 ] || { tail -n 20 "$work/debootstrap.log"; fail "debootstrap could not make a Debian 12 system"; }
+  # debootstrap is Debian's, and the archive may fail it halfway: that says nothing of the game.
+  if [ "$status" != 0 ]; then
+    tail -n 5 "$work/debootstrap.log"
+    echo "SKIPPED: the tarball on a fresh Debian 12 (debootstrap could not make the system)"
+    return 0
+  fi
   local line packages
   line=$(grep -m1 'sudo apt install' "$readme") || fail "the tarball's README names no apt install line"
   packages=${line#*sudo apt install }
@@ -57,8 +62,16 @@ try_tarball_on_fresh_debian() {
   mount -t proc proc "$fresh_root/proc"
   echo "installing the README's packages: $packages"
   # shellcheck disable=SC2086  # the README's words, one package each
-  chroot "$fresh_root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $packages \
-    >"$work/fresh-apt.log" 2>&1 || { tail -n 20 "$work/fresh-apt.log"; fail "the README's packages do not install"; }
+  if ! chroot "$fresh_root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $packages \
+    >"$work/fresh-apt.log" 2>&1; then
+    tail -n 20 "$work/fresh-apt.log"
+    if grep -q '^E: Failed to fetch' "$work/fresh-apt.log"; then
+      echo "SKIPPED: the tarball on a fresh Debian 12 (the archive failed a download)"
+      release_fresh_debian
+      return 0
+    fi
+    fail "the README's packages do not install"
+  fi
   local folder="/opt/a folder"
   mkdir -p "$fresh_root$folder"
   tar -C "$fresh_root$folder" -xzf "$tarball"
