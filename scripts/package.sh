@@ -26,7 +26,7 @@ build_release() {
   fi
   source_copy=$work/source/vexmoor-$version
   mkdir -p "$source_copy"
-  tar --exclude=./build --exclude='./build-*' --exclude=./dist --exclude=./.git \
+  tar --exclude=./build --exclude='./build-*' --exclude='./obj-*' --exclude=./dist --exclude=./.git \
     --exclude=./tests/web/node_modules -cf - . | tar -C "$source_copy" -xf -
   (cd "$source_copy" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b) \
     >"$work/dpkg-buildpackage.log" 2>&1 || { cat "$work/dpkg-buildpackage.log" >&2; exit 1; }
