@@ -1,71 +1,96 @@
 #!/usr/bin/env bash
-# The Windows game under Wine beside the Linux game, in one run on one private Xvfb: the time
-# from start to the first frame on screen, and the CPU used over SECONDS on the title screen (for
-# Wine, the Wine server's share too, which runs the message processing). Also the size of the
-# .exe. Usage: bench/windows_figures.sh [SECONDS], after both builds.
+# The Windows game under Wine beside the Linux game, on one private Xvfb and by turns (Linux, then
+# Wine, ROUNDS times), so that whatever else the machine does weighs on both alike: the time from
+# start to the first frame on screen, and the CPU used over SECONDS on the title screen (for Wine,
+# the Wine server's share too, which runs the message processing). The first Wine start of the new
+# prefix, right after its set-up while Wine's own processes still run, is measured apart. Also the
+# size of the exe as built and as the zip has it. Prints one line per figure, "name value unit",
+# medians over the rounds; scripts/perf_report.sh reads them.
+# Usage: bench/windows_figures.sh [SECONDS [ROUNDS]], after the default and the windows builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
+rounds=${2:-3}
 work=$(mktemp -d)
 # shellcheck source=../tests/support/shell/private_x.sh
 source tests/support/shell/private_x.sh
 start_private_x
 export WINEPREFIX=$work/prefix WINEDEBUG=-all
 bash tests/support/wine/wine_run.sh
-snap=build-windows/host/bin/vexmoor-snap
+snap=build/tests/vexmoor-snap
+closer=build/tests/vexmoor_close_window
+for tool in "$snap" "$closer" build/bin/vexmoor build-windows/bin/vexmoor.exe; do
+  [ -x "$tool" ] || { echo "windows_figures.sh: no $tool: build the default and the windows presets first" >&2; exit 1; }
+done
 ticks_per_second=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 now() { date +%s.%N; }
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "none"; else print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # A drawn title frame is a picture; the black of a window not yet drawn packs into a tiny PNG.
+# Prints the seconds since the start, or nothing when no frame came.
 first_frame() {
   local window=$1 start=$2
-  for _ in $(seq 500); do
+  for _ in $(seq 1000); do
     if "$snap" "$window" "$work/shot.png" 2>/dev/null && [ "$(stat -c %s "$work/shot.png")" -gt 20000 ]; then
-      echo "$(now) - $start" | bc
+      printf '%.3f\n' "$(echo "$(now) - $start" | bc)"
       return
     fi
     sleep 0.01
   done
-  echo "none"
 }
 
+wine_server=""
+find_wine_server() {
+  local p
+  for p in $(pgrep wineserver || true); do
+    if tr '\0' '\n' </proc/"$p"/environ 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then wine_server=$p; fi
+  done
+}
+
+# One start of a game: appends "first-frame-seconds game-cpu-percent server-cpu-percent" to
+# $work/NAME; a game that shows no frame counts as none.
 measure() {
-  local name=$1 window child
+  local name=$1 window child frame start
   shift
-  local start
   start=$(now)
   "$@" 2>/dev/null &
   game_pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vexmoor' | head -n1)
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Vexmoor' | head -n1)
   child=$(xwininfo -children -id "$window" | awk '/^     0x/ {print $1; exit}')
-  local frame
   frame=$(first_frame "${child:-$window}" "$start")
   sleep 1
-  local server=${wine_server:-}
-  local game_start server_start=0
+  [ "$name" = linux ] || find_wine_server
+  local server=${wine_server:-} game_start server_start=0 game_used server_used=0
+  [ "$name" = linux ] && server=""
   game_start=$(cpu_ticks "$game_pid")
   [ -n "$server" ] && server_start=$(cpu_ticks "$server")
   sleep "$seconds"
-  local game_used server_used=0
   game_used=$(( $(cpu_ticks "$game_pid") - game_start ))
   [ -n "$server" ] && server_used=$(( $(cpu_ticks "$server") - server_start ))
-  build-windows/host/bin/vexmoor_close_window "$window" 2>/dev/null || xdotool windowclose "$window"
+  "$closer" "$window" 2>/dev/null || true
   wait "$game_pid" || true
   game_pid=""
-  printf '%-9s first frame %6.3f s   title CPU %5.1f %% (game) %5.1f %% (Wine server)\n' "$name" "$frame" \
-    "$(echo "100 * $game_used / $ticks_per_second / $seconds" | bc -l)" \
-    "$(echo "100 * $server_used / $ticks_per_second / $seconds" | bc -l)"
+  printf '%s %.1f %.1f\n' "${frame:-none}" "$(echo "100 * $game_used / $ticks_per_second / $seconds" | bc -l)" \
+    "$(echo "100 * $server_used / $ticks_per_second / $seconds" | bc -l)" | tee -a "$work/$name" | sed "s/^/$name: /" >&2
 }
 
-measure linux build/bin/vexmoor
-wine_server=""
-for p in $(pgrep -f wineserver); do
-  if tr '\0' '\n' </proc/"$p"/environ 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then wine_server=$p; fi
+wine_game=(bash tests/support/wine/wine_run.sh build-windows/bin/vexmoor.exe)
+measure wine_cold "${wine_game[@]}"
+for round in $(seq "$rounds"); do
+  echo "round $round of $rounds" >&2
+  measure linux build/bin/vexmoor
+  measure wine "${wine_game[@]}"
 done
-# The first start also brings up Wine's own processes for the new prefix; the second is a start
-# as a player has it on a machine already running.
-measure wine-1st bash tests/support/wine/wine_run.sh build-windows/bin/vexmoor.exe
-measure wine-2nd bash tests/support/wine/wine_run.sh build-windows/bin/vexmoor.exe
 WINEPREFIX=$WINEPREFIX wineserver -k 2>/dev/null || true
-echo "vexmoor.exe $(stat -c %s build-windows/bin/vexmoor.exe) bytes"
+
+column() { awk -v c="$2" '$c != "none" { print $c }' "$work/$1" | median; }
+for name in linux wine wine_cold; do
+  echo "${name}_first_frame $(column "$name" 1) s"
+  echo "${name}_title_cpu $(column "$name" 2) %"
+done
+echo "wine_title_server_cpu $(column wine 3) %"
+echo "exe_built $(stat -c %s build-windows/bin/vexmoor.exe) B"
+SOURCE_DATE_EPOCH=0 x86_64-w64-mingw32-strip --strip-all -o "$work/stripped.exe" build-windows/bin/vexmoor.exe
+echo "exe_stripped $(stat -c %s "$work/stripped.exe") B"
+echo "rounds $rounds"

@@ -22,10 +22,12 @@ constexpr std::uint8_t DepthBits = 32;
 constexpr std::uint16_t DescriptorVersion = 1;
 constexpr int QuadDepth = -1;  // z of every quad, between the views' near and far planes
 
-// The one start-up failure the player is told about: without it a missing GL driver looks
-// like a game that quietly never opened.
+// The start-up failures the player is told about: without them a missing GL driver, or one
+// that cannot make a context (short of memory, for one), looks like a game that quietly never
+// opened or that stays black.
 constexpr const char* NoPixelFormatMessage = "Vexmoor: no OpenGL pixel format is available\n";
-constexpr int NoPixelFormatStatus = 1;
+constexpr const char* NoContextMessage = "Vexmoor: OpenGL cannot start on this display\n";
+constexpr int NoGLStatus = 1;
 
 }  // namespace
 
@@ -47,11 +49,14 @@ void InitGL(os::HDC hDC) {
   if (format <= 0) {
     // Nothing else may run: no sound, no textures, no shutdown of what is not yet up.
     std::fputs(NoPixelFormatMessage, stderr);
-    std::_Exit(NoPixelFormatStatus);
+    std::_Exit(NoGLStatus);
   }
   os::SetPixelFormat(hDC, format, &pfd);
   GLContext = os::wglCreateContext(hDC);
-  os::wglMakeCurrent(hDC, GLContext);
+  if (GLContext == nullptr || !os::wglMakeCurrent(hDC, GLContext)) {
+    std::fputs(NoContextMessage, stderr);
+    std::_Exit(NoGLStatus);
+  }
 
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   glEnable(GL_DEPTH_TEST);

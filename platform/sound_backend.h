@@ -41,11 +41,7 @@ bool RewindDecoder(Decoder* decoder);
 void CloseDecoder(Decoder* decoder);
 
 // Called by System_Init: opens the default output with this many voices (1 to
-// MaxSystemChannels) and starts whatever feeds the streams; FMOD_ERR_OUTPUT_INIT if it cannot
-// open the output. A backend may go on making the voices on a thread of its own after it has
-// returned, so that the game loads its pictures meanwhile; every call below then waits for
-// them first (the one wait a backend may make under the lock), and voices it could not make
-// leave the system silent.
+// MaxSystemChannels) and starts whatever feeds the streams; FMOD_ERR_OUTPUT_INIT if it cannot.
 FMOD_RESULT OpenDevice(int voices);
 // Called by System_Close, without the lock, before anything is freed: stops the stream
 // feeding and waits until it has stopped.

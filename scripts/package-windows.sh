@@ -1,27 +1,40 @@
 #!/usr/bin/env bash
-# Builds the Windows game and leaves dist/vexmoor-VERSION-windows-x86_64.zip: vexmoor.exe, its
-# eight data files and a short text on running it, in one folder. VERSION is the project's
-# version in CMakeLists.txt, or git's description of the checkout where it has none.
+# Builds the Windows game and leaves dist/vexmoor-VERSION-windows-x86_64.zip: vexmoor.exe stripped
+# of its debug information, its eight data files, the licence and a short text on running it, in
+# one folder. VERSION is the project's version in CMakeLists.txt, or git's description of the
+# checkout where it has none. Every entry carries the release's date (SOURCE_DATE_EPOCH when set,
+# else the release date of the metainfo), so the same source gives the same zip. The build
+# (build-windows-release/, or VEXMOOR_WINDOWS_RELEASE_BUILD) keeps the exe with its symbols.
 # Usage: scripts/package-windows.sh [OUTPUT-FOLDER]
 set -euo pipefail
 dist=$(realpath -m "${1:-$(dirname "$0")/../dist}")
 cd "$(dirname "$0")/.."
 
-bash scripts/build.sh windows
+build=$(realpath -m "${VEXMOOR_WINDOWS_RELEASE_BUILD:-$PWD/build-windows-release}")
+# The tested Windows build's settings, without the tests.
+cmake --preset windows -B "$build" -DVEXMOOR_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" >/dev/null
 
 version=$(sed -n 's/^project(Vexmoor[^)]*VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.txt | head -n1)
 [ -n "$version" ] || version=$(git describe --tags --always 2>/dev/null || echo 0)
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  release_date=$(sed -n 's/^set(VEXMOOR_RELEASE_DATE \([0-9-]*\).*/\1/p' packaging/linux/CMakeLists.txt)
+  SOURCE_DATE_EPOCH=$(date -u -d "$release_date" +%s)
+fi
 name=vexmoor-$version-windows-x86_64
-bin=build-windows/bin
-files=(vexmoor.exe title.gfx aliens.gfx theme.mp3 shoot.wav kill.wav spawn.wav thrust.wav bounce.wav)
+bin=$build/bin
+data=(title.gfx aliens.gfx theme.mp3 shoot.wav kill.wav spawn.wav thrust.wav bounce.wav)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/$name"
-for f in "${files[@]}"; do
+# The strip writes a new PE header: a stamp of 0 there too, as the link left it.
+SOURCE_DATE_EPOCH=0 x86_64-w64-mingw32-strip --strip-all -o "$work/$name/vexmoor.exe" "$bin/vexmoor.exe"
+for f in "${data[@]}"; do
   cp "$bin/$f" "$work/$name/$f"
 done
 # Windows' own line ends, so that Notepad shows the lines apart.
+sed 's/$/\r/' LICENSE >"$work/$name/LICENSE.txt"
 sed 's/$/\r/' >"$work/$name/README.txt" <<TEXT
 Vexmoor $version for 64-bit Windows 10 and 11
 
@@ -31,13 +44,15 @@ own folder, and a missing one only leaves its picture or sound out.
 
 Click on the title screen to start. Left and Right turn the ship, Up thrusts, Ctrl fires.
 Each alien hit scores a point, shown in the window's title. Close the window to quit.
+
+Vexmoor is free software under the MIT License: see LICENSE.txt.
 TEXT
 
 mkdir -p "$dist"
 rm -f "$dist/$name.zip"
-# Fixed times and order, so that the same build gives the same zip.
-find "$work/$name" -exec touch -d '2000-01-01 00:00:00 UTC' {} +
-entries=("$name/README.txt")
-for f in "${files[@]}"; do entries+=("$name/$f"); done
+# Fixed times and order, so that the same source gives the same zip.
+find "$work/$name" -exec touch -d "@$SOURCE_DATE_EPOCH" {} +
+entries=("$name/README.txt" "$name/LICENSE.txt" "$name/vexmoor.exe")
+for f in "${data[@]}"; do entries+=("$name/$f"); done
 (cd "$work" && TZ=UTC zip -X -q -D "$dist/$name.zip" "${entries[@]}")
 echo "$dist/$name.zip"

@@ -85,6 +85,8 @@ bash scripts/setup.sh "${roles[@]}"
 case " ${packages[*]} " in
   *" linux_deb "* | *" linux_tarball "*) build_release ;;
 esac
+# The Windows zip and the browser zip build their own games: the Linux release is built only
+# for the Linux packages.
 for package in "${packages[@]}"; do
   "$package"
 done

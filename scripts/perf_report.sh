@@ -9,6 +9,7 @@ seconds=${1:-10}
 starts=9  # start-up is timed this many times, and the median taken
 bash scripts/setup.sh perf
 bash scripts/build.sh default >/dev/null
+bash scripts/build.sh windows >/dev/null
 bin=build/bin
 bench=build/bench
 report=docs/PERFORMANCE.md
@@ -48,6 +49,8 @@ for _ in $(seq "$starts"); do
   "$bench/vexmoor_measure" "$bin/vexmoor" 0 >>"$work/game_starts"
   "$bench/vexmoor_measure" "$bench/vexmoor_floor_loop" 0 >>"$work/floor_starts"
 done
+echo "The Windows game under Wine beside the Linux game, ${seconds} s a measurement, by turns..." >&2
+windows=$(bash bench/windows_figures.sh "$seconds")
 game_start=$(awk '{ print $2 }' "$work/game_starts" | median)
 floor_start=$(awk '{ print $2 }' "$work/floor_starts" | median)
 
@@ -126,6 +129,25 @@ kib_to_mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
   echo
   echo "Exit status after the close request: game $(value "$game" exit_status), floor $(value "$floor" exit_status)."
   echo
+  echo "## The Windows game under Wine"
+  echo
+  echo "bench/windows_figures.sh: build-windows/bin/vexmoor.exe under Wine and build/bin/vexmoor on"
+  echo "one private Xvfb, started by turns, $(value "$windows" rounds) times each, medians shown; the first start of"
+  echo "the fresh Wine prefix apart. The time is from start to the first drawn frame on the screen;"
+  echo "the CPU is over ${seconds} s on the title screen, with the Wine server's share beside it."
+  echo
+  echo "| Figure | Windows game under Wine | Linux game | Ratio |"
+  echo "|---|---|---|---|"
+  wine_row() {  # label, Wine figure, Linux figure, unit
+    printf '| %s | %s %s | %s %s | %s |\n' "$1" "$2" "$4" "$3" "$4" "$(ratio "$2" "$3")"
+  }
+  wine_row "Start to first frame, Wine idle before" "$(value "$windows" wine_first_frame)" "$(value "$windows" linux_first_frame)" s
+  wine_row "Start to first frame, Wine's processes running" "$(value "$windows" wine_cold_first_frame)" "$(value "$windows" linux_first_frame)" s
+  wine_row "CPU on the title screen, the game" "$(value "$windows" wine_title_cpu)" "$(value "$windows" linux_title_cpu)" "% of a core"
+  echo "| CPU on the title screen, the Wine server | $(value "$windows" wine_title_server_cpu) % of a core | - | - |"
+  echo
+  echo "vexmoor.exe: $(value "$windows" exe_built) bytes as built, with its symbols; $(value "$windows" exe_stripped) bytes stripped, as the zip has it."
+  echo
   echo "## Reading the figures"
   echo
   echo "- On the title screen almost all of the game's CPU beyond the floor is llvmpipe's: its"
@@ -134,9 +156,15 @@ kib_to_mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
   echo "  that work leaves the CPU; on llvmpipe it is the price of redrawing the title every pass."
   echo "- The first frame is the second drawing pass of the loop, after the window, the GL context,"
   echo "  the sound device and the eight data files; most of the time to it is the floor's own: SDL,"
-  echo "  GLX and llvmpipe starting up. Of the game's own part, OpenAL Soft's context (it clears room"
-  echo "  for 256 sources, some 8 MB) takes about as long as the two pictures' reading and upload; it"
-  echo "  is made on a thread of the sound library's while the pictures load, so the two overlap."
+  echo "  GLX and llvmpipe starting up. Of the game's own part, llvmpipe's first textured draw (it"
+  echo "  compiles the title's shader) is the largest: the views hand each frame to the GL as soon as"
+  echo "  it is drawn, so that it is done while the loop waits for the swap. OpenAL Soft's context (it"
+  echo "  clears room for 256 sources, some 8 MB) takes about as long as the two pictures' loading."
+  echo "- Under Wine, a start after some seconds with no Wine program running waits seconds for its"
+  echo "  window (the bench prints every round), while Wine's own processes of the prefix start again:"
+  echo "  the same wait comes after 13 s of nothing at all, so it is not the Linux game's doing. The"
+  echo "  prefix's first start, right after its set-up, and a start right after another take well"
+  echo "  under a second: that figure is the game's own, to compare with the Linux game's."
   echo "- Benchmark times are the median of five repetitions. Times from the shared machine still"
   echo "  vary from run to run by tens of per cent; the ratios to a floor taken in the same run are"
   echo "  the steadier reading."

@@ -28,10 +28,11 @@ testing=(
   git clang libclang-rt-14-dev
   lintian desktop-file-utils appstream debootstrap
   chromium
-  wine wine64 bc pulseaudio pulseaudio-utils
+  wine wine64 unzip bc pulseaudio pulseaudio-utils
 )
-# The performance report: the benchmarks and the real game under Xvfb.
-perf=("${playing[@]}" "${test_libraries[@]}" "${x_driving[@]}")
+# The performance report: the benchmarks and the real game under Xvfb, and the Windows game
+# under Wine beside it.
+perf=("${windows[@]}" "${test_libraries[@]}" "${x_driving[@]}" wine wine64)
 # The README's screenshots: the real game under Xvfb and the screenshot tool, built with the tests.
 screenshots=("${playing[@]}" "${test_libraries[@]}" "${x_driving[@]}")
 

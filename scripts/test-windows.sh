@@ -48,3 +48,5 @@ run_ctest -j "$jobs" -E '^windows[.]'
 run_ctest -R '^windows[.]'
 # The sound library and the game heard through Wine on a sound server of their own.
 bash tests/wine_sound/run_sound_tests.sh
+# The zip from two clean builds, its exe as Windows reads it, and its game from foreign folders.
+bash tests/package/windows_zip_test.sh

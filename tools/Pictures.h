@@ -30,4 +30,9 @@ std::string IconSvg();
 // The sides, in pixels, of the icons written for the desktop's icon theme.
 constexpr int IconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
+// The sides, in pixels, of the images in the Windows game's icon: the sizes that Explorer, the
+// taskbar and the window's caption ask for. From WindowsPngSide up they are stored as PNG.
+constexpr int WindowsIconSizes[] = {16, 24, 32, 48, 64, 256};
+constexpr int WindowsPngSide = 256;
+
 }  // namespace tPictures

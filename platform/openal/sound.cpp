@@ -1,5 +1,6 @@
 // The sound library's backend over OpenAL Soft and libsndfile: the device, the decoders, and a
-// feeder thread that keeps the streams filled. The voices and samples are voices.cpp's.
+// feeder thread that keeps the streams filled. The voices and samples are voices.cpp's. Every
+// call that may open a device or decode runs with the libraries' own lines kept quiet.
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -8,13 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstring>
-#include <mutex>
-#include <thread>
 
 #include "platform/openal/voices.h"
+#include "platform/posix/quiet.h"
 #include "platform/sound_backend.h"
 #include "platform/sound_feeder.h"
 
@@ -70,6 +69,7 @@ SNDFILE* OpenFromStart(int descriptor, SF_INFO* sf) {
 }  // namespace
 
 FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) {
+  const posix::QuietLibraries quiet;
   // Never waits: a FIFO or a device in place of the file would otherwise hold open() up for
   // as long as nobody writes to it. What it is is asked of the file opened, not of the path.
   const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -96,11 +96,13 @@ FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) 
 }
 
 std::int64_t ReadDecoder(Decoder* decoder, std::int16_t* pcm, std::int64_t frames) {
+  const posix::QuietLibraries quiet;
   if (decoder->File == nullptr) return 0;
   return sf_readf_short(decoder->File, pcm, frames);
 }
 
 bool RewindDecoder(Decoder* decoder) {
+  const posix::QuietLibraries quiet;
   if (decoder->File != nullptr && sf_seek(decoder->File, 0, SEEK_SET) == 0) return true;
   // Some decoders (GSM 6.10, for one) cannot seek: a new one over the same open file starts
   // from its beginning, whatever its path may name by now.
@@ -117,58 +119,32 @@ bool RewindDecoder(Decoder* decoder) {
 }
 
 void CloseDecoder(Decoder* decoder) {
+  const posix::QuietLibraries quiet;
   if (decoder->File != nullptr) sf_close(decoder->File);
   close(decoder->Descriptor);
   delete decoder;
 }
 
-namespace {
-
-// OpenAL Soft's context takes longer to make than anything else at start-up (it clears its
-// mixer's room for every source it could ever play, some megabytes), and the game has its
-// pictures to load meanwhile: the device is opened at once, and its context and voices are
-// made on a thread of their own, which the first call that needs them waits for.
-std::mutex StarterLock;        // around Starter: the game and the feeder may both wait for it
-std::thread Starter;           // making the context and voices; joined by AwaitVoices
-std::atomic<bool> VoicesMade{false};  // Starter has been joined
-
-void MakeVoices(ALCdevice* device, int voices) {
-  // Plain stereo panning: head-related filtering would colour every effect.
-  const ALCint noHrtf[] = {ALC_HRTF_SOFT, ALC_FALSE, 0};
-  const bool hasHrtf = alcIsExtensionPresent(device, "ALC_SOFT_HRTF") == ALC_TRUE;
-  static_assert(StreamBuffers <= MaxStreamBuffers);
-  // A device that cannot give the voices leaves the system silent: every later call finds none.
-  if (OpenVoices(device, hasHrtf ? noHrtf : nullptr, voices, StreamBuffers) != FMOD_OK) return;
-  for (int i = 0; i < voices; ++i) {
-    alSourcei(VoiceSource(i), AL_DIRECT_CHANNELS_SOFT, AL_TRUE);  // stereo files play as they are
-  }
-  feeder::Start(kFeederPeriod);
-}
-
-}  // namespace
-
-void AwaitVoices() {
-  if (VoicesMade.load(std::memory_order_acquire)) return;
-  std::lock_guard<std::mutex> hold(StarterLock);
-  if (Starter.joinable()) Starter.join();
-  VoicesMade.store(true, std::memory_order_release);
-}
-
 FMOD_RESULT OpenDevice(int voices) {
+  const posix::QuietLibraries quiet;
   // Any failure here means silence: OpenAL Soft gives up after the first backend that starts,
   // and its error codes do not always say why.
   ALCdevice* device = alcOpenDevice(nullptr);
   if (device == nullptr) return FMOD_ERR_OUTPUT_INIT;
-  std::lock_guard<std::mutex> hold(StarterLock);
-  VoicesMade.store(false, std::memory_order_release);
-  Starter = std::thread(MakeVoices, device, voices);
+  // Plain stereo panning: head-related filtering would colour every effect.
+  const ALCint noHrtf[] = {ALC_HRTF_SOFT, ALC_FALSE, 0};
+  const bool hasHrtf = alcIsExtensionPresent(device, "ALC_SOFT_HRTF") == ALC_TRUE;
+  static_assert(StreamBuffers <= MaxStreamBuffers);
+  const FMOD_RESULT opened = OpenVoices(device, hasHrtf ? noHrtf : nullptr, voices, StreamBuffers);
+  if (opened != FMOD_OK) return opened;
+  for (int i = 0; i < voices; ++i) {
+    alSourcei(VoiceSource(i), AL_DIRECT_CHANNELS_SOFT, AL_TRUE);  // stereo files play as they are
+  }
+  feeder::Start(kFeederPeriod);
   return FMOD_OK;
 }
 
-void StopFeeding() {
-  AwaitVoices();
-  feeder::Stop();
-}
+void StopFeeding() { feeder::Stop(); }
 
 }  // namespace backend
 }  // namespace snd

@@ -99,7 +99,6 @@ FMOD_RESULT OpenVoices(ALCdevice* device, const ALCint* attributes, int voices, 
 ALuint VoiceSource(int voice) { return Voices[voice].Source; }
 
 void CloseDevice() {
-  AwaitVoices();
   DeleteVoices(VoiceCount);
   alcMakeContextCurrent(nullptr);
   alcDestroyContext(Context);
@@ -111,7 +110,6 @@ void CloseDevice() {
 
 FMOD_RESULT MakeSample(int sound, const std::int16_t* pcm, std::int64_t frames, int channels,
                        int rate) {
-  AwaitVoices();
   const std::int64_t bytes = frames * channels * static_cast<std::int64_t>(sizeof(std::int16_t));
   if (frames <= 0 || bytes > std::numeric_limits<ALsizei>::max()) return FMOD_ERR_MEMORY;
   alGetError();
@@ -126,24 +124,18 @@ FMOD_RESULT MakeSample(int sound, const std::int16_t* pcm, std::int64_t frames, 
 }
 
 void FreeSample(int sound) {
-  AwaitVoices();
   if (Samples[sound] != 0) alDeleteBuffers(1, &Samples[sound]);
   Samples[sound] = 0;
 }
 
 void LoadSample(int voice, int sound, bool looping) {
-  AwaitVoices();
   ReadyVoice(voice, looping);
   alSourcei(Voices[voice].Source, AL_BUFFER, static_cast<ALint>(Samples[sound]));
 }
 
-void LoadStream(int voice) {
-  AwaitVoices();
-  ReadyVoice(voice, false);
-}
+void LoadStream(int voice) { ReadyVoice(voice, false); }
 
 int StreamRoom(int voice) {
-  AwaitVoices();
   VoiceRecord& v = Voices[voice];
   ALint processed = 0;
   alGetSourcei(v.Source, AL_BUFFERS_PROCESSED, &processed);
@@ -154,7 +146,6 @@ int StreamRoom(int voice) {
 }
 
 void QueueStream(int voice, const std::int16_t* pcm, int frames, int channels, int rate) {
-  AwaitVoices();
   VoiceRecord& v = Voices[voice];
   if (v.Free == 0) return;
   ALuint& buffer = v.Unqueued[static_cast<std::size_t>(--v.Free)];
@@ -164,24 +155,20 @@ void QueueStream(int voice, const std::int16_t* pcm, int frames, int channels, i
 }
 
 int StreamQueued(int voice) {
-  AwaitVoices();
   ALint queued = 0;
   alGetSourcei(Voices[voice].Source, AL_BUFFERS_QUEUED, &queued);
   return queued;
 }
 
 void PlayVoice(int voice) {
-  AwaitVoices();
   if (SourceState(Voices[voice].Source) != AL_PLAYING) alSourcePlay(Voices[voice].Source);
 }
 
 void PauseVoice(int voice) {
-  AwaitVoices();
   if (SourceState(Voices[voice].Source) == AL_PLAYING) alSourcePause(Voices[voice].Source);
 }
 
 void StopVoice(int voice) {
-  AwaitVoices();
   VoiceRecord& v = Voices[voice];
   alSourceStop(v.Source);
   alSourcei(v.Source, AL_BUFFER, 0);  // also empties a stream's queue
@@ -189,25 +176,13 @@ void StopVoice(int voice) {
   v.Free = BuffersPerStream;
 }
 
-bool VoiceStopped(int voice) {
-  AwaitVoices();
-  return SourceState(Voices[voice].Source) == AL_STOPPED;
-}
+bool VoiceStopped(int voice) { return SourceState(Voices[voice].Source) == AL_STOPPED; }
 
-void SetPan(int voice, float pan) {
-  AwaitVoices();
-  SetSourcePan(Voices[voice].Source, pan);
-}
+void SetPan(int voice, float pan) { SetSourcePan(Voices[voice].Source, pan); }
 
-void SetVolume(int voice, float volume) {
-  AwaitVoices();
-  alSourcef(Voices[voice].Source, AL_GAIN, volume);
-}
+void SetVolume(int voice, float volume) { alSourcef(Voices[voice].Source, AL_GAIN, volume); }
 
-void SetPitch(int voice, float pitch) {
-  AwaitVoices();
-  alSourcef(Voices[voice].Source, AL_PITCH, pitch);
-}
+void SetPitch(int voice, float pitch) { alSourcef(Voices[voice].Source, AL_PITCH, pitch); }
 
 }  // namespace backend
 }  // namespace snd

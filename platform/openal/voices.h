@@ -22,10 +22,5 @@ FMOD_RESULT OpenVoices(ALCdevice* device, const ALCint* attributes, int voices, 
 // Called by OpenDevice after OpenVoices, for the settings only one OpenAL has: a voice's source.
 ALuint VoiceSource(int voice);
 
-// Called first by CloseDevice and by every voice and sample call here, and by the feeder's
-// stop: returns once the device that OpenDevice opened has its context and voices. Defined by
-// the backend's own file: a backend that makes them within OpenDevice returns at once.
-void AwaitVoices();
-
 }  // namespace backend
 }  // namespace snd

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/sdl/shader_cache.h"
 #include "window/fViewport.h"
 
 namespace os {
@@ -200,6 +201,7 @@ void StartVideo() {
   SDL_SetHint(SDL_HINT_APP_NAME, AppName);
   SDL_SetHint(SDL_HINT_SCREENSAVER_INHIBIT_ACTIVITY_NAME, PlayingActivity);
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  mesa::KeepCacheOffAFullDisk();
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if (asked && !*asked) asked = nullptr;
   if (!asked) {

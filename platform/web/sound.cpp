@@ -134,9 +134,6 @@ void CloseDecoder(Decoder* decoder) {
   delete decoder;
 }
 
-// The browser's OpenAL makes its context and voices within OpenDevice.
-void AwaitVoices() {}
-
 FMOD_RESULT OpenDevice(int voices) {
   // The page's audio context starts suspended until the player's first click or key; what is
   // played before then starts with it.

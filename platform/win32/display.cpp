@@ -249,9 +249,6 @@ int FormatFor(::HDC dc, ::PIXELFORMATDESCRIPTOR request, const FormatRung& rung)
 void ShowGameWindow(int width, int height, const char* caption, const std::uint8_t* iconRgb,
                     int iconWidth, int iconHeight) {
   if (GameDC.Opened) return;
-  // The client area is 512 x 512 real pixels: on a scaled display Windows would otherwise
-  // stretch the window's picture to the scale.
-  SetProcessDPIAware();
   HINSTANCE instance = GetModuleHandleA(nullptr);
   HICON icon = iconRgb ? MakeIcon(iconRgb, iconWidth, iconHeight) : nullptr;
   WNDCLASSEXA windowClass{};

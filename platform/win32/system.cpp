@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "platform/win32/path.h"
+
 namespace os {
 
 namespace {
@@ -42,12 +44,13 @@ void Sleep(std::uint32_t milliseconds) {
 }
 
 std::string ExecutableFolder() {
-  std::vector<char> path(FirstPathLength);
+  std::vector<wchar_t> path(FirstPathLength);
   for (;;) {
-    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (length == 0) return std::string(".") + FolderSeparator;
     if (length < path.size()) {
-      const std::string file(path.data(), length);
+      const std::string file = win32::Utf8Path(path.data(), length);
+      if (file.empty()) return std::string(".") + FolderSeparator;
       return file.substr(0, file.find_last_of("\\/") + 1);
     }
     if (path.size() >= LongestPath) return std::string(".") + FolderSeparator;
@@ -56,7 +59,9 @@ std::string ExecutableFolder() {
 }
 
 bool FileExists(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const std::wstring wide = win32::WidePath(path);
+  if (wide.empty()) return false;
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES &&
          !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
 }
@@ -65,8 +70,7 @@ bool FileExists(const std::string& path) {
 // waiting at start-up. A pipe with no free end, or a device that is busy, fails the open at
 // once rather than waiting for it.
 std::FILE* OpenDataFile(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = win32::OpenToRead(path);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
   if (GetFileType(file) != FILE_TYPE_DISK) {
     CloseHandle(file);

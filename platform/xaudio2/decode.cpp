@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/sound_backend.h"
+#include "platform/win32/path.h"
 
 namespace snd {
 namespace backend {
@@ -327,8 +328,7 @@ std::int64_t ReadMp3(Decoder& d, std::int16_t* out, std::int64_t frames) {
 FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) {
   // What the file is, is asked of the file opened: a device, a pipe or a console in place of a
   // sound file is refused, and opening one of them does not wait.
-  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = os::win32::OpenToRead(path);
   if (file == INVALID_HANDLE_VALUE) return FMOD_ERR_FILE_NOTFOUND;
   auto* d = new Decoder;
   d->File = file;

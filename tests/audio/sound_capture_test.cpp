@@ -356,7 +356,9 @@ TEST_F(Library, AFinishedOneShotAndHandlesNeverGivenAreRefused) {
   ASSERT_EQ(FMOD_Channel_GetFrequency(played, &frequency), FMOD_OK);
   EXPECT_EQ(frequency, 22050.0f);  // the sound's own rate, not the mixer's
   Wait(400);
-  for (const auto handle : {played, FMOD_CHANNEL{0}, FMOD_CHANNEL{1}}) {
+  // Past the end of the channel table too, where nothing may be read.
+  for (const auto handle : {played, FMOD_CHANNEL{0}, FMOD_CHANNEL{1}, FMOD_CHANNEL{17},
+                            FMOD_CHANNEL{0xFFFFFF11u}, FMOD_CHANNEL{0xFFFFFFFFu}}) {
     SCOPED_TRACE(static_cast<std::uint32_t>(handle));
     EXPECT_EQ(FMOD_Channel_SetPan(handle, 0.0f), FMOD_ERR_INVALID_HANDLE);
     EXPECT_EQ(FMOD_Channel_SetVolume(handle, 1.0f), FMOD_ERR_INVALID_HANDLE);
@@ -420,6 +422,83 @@ TEST_F(Library, WithOnlyStreamsPlayingTheOldestStreamYields) {
   for (int i = 1; i < 17; ++i) EXPECT_TRUE(Valid(streams[i])) << "stream " << i;
 }
 
+// A system starts with 1 to 16 channels and no other number; a refused start leaves it to be
+// started again.
+TEST_F(Library, AStartAsksForOneToSixteenChannels) {
+  ASSERT_EQ(FMOD_System_Close(System), FMOD_OK);
+  for (const std::int32_t channels : {0, -1, MaxSystemChannels + 1, 1000}) {
+    EXPECT_EQ(FMOD_System_Init(System, channels, FMOD_INIT_NORMAL, nullptr), FMOD_ERR_INVALID_PARAM)
+        << channels;
+  }
+  ASSERT_EQ(FMOD_System_Init(System, 1, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+  ASSERT_EQ(FMOD_System_Close(System), FMOD_OK);
+  ASSERT_EQ(FMOD_System_Init(System, MaxSystemChannels, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+}
+
+// Creation takes a path, a handle to write, no extra information and no mode bits but the loop
+// modes; anything else is refused before the file is looked at.
+TEST_F(Library, CreationRefusesWhatItDoesNotKnow) {
+  const std::string tone = Tone("tone.wav", 1000.0f, 0.1f);
+  int extra = 0;
+  struct Case {
+    const char* Name;
+    const char* Path;
+    std::uint32_t Mode;
+    void* Extra;
+    bool WithHandle;
+  };
+  const std::vector<Case> cases = {
+      {"no path", nullptr, FMOD_DEFAULT, nullptr, true},
+      {"no handle", tone.c_str(), FMOD_DEFAULT, nullptr, false},
+      {"extra information", tone.c_str(), FMOD_DEFAULT, &extra, true},
+      {"an unknown mode bit", tone.c_str(), 4, nullptr, true},
+      {"the top mode bit", tone.c_str(), 0x80000000u, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    for (const bool stream : {false, true}) {
+      FMOD_SOUND sound{};
+      FMOD_SOUND* handle = c.WithHandle ? &sound : nullptr;
+      const FMOD_RESULT made =
+          stream ? FMOD_System_CreateStream(System, c.Path, c.Mode, c.Extra, handle)
+                 : FMOD_System_CreateSound(System, c.Path, c.Mode, c.Extra, handle);
+      EXPECT_EQ(made, FMOD_ERR_INVALID_PARAM) << c.Name << (stream ? ", stream" : ", sample");
+      EXPECT_EQ(sound, FMOD_SOUND{});
+    }
+  }
+}
+
+// A sample set to loop plays round and round until it is stopped, with no call in between.
+TEST_F(Library, ALoopingSamplePlaysOnUntilStopped) {
+  const FMOD_SOUND blip = Load(Tone("loop.wav", 1000.0f, 0.1f));
+  ASSERT_EQ(FMOD_Sound_SetMode(blip, FMOD_LOOP_NORMAL), FMOD_OK);
+  Play(blip);
+  Wait(700);  // seven times round
+  ASSERT_EQ(FMOD_System_Close(System), FMOD_OK);
+  const Capture heard = soundtest::ReadCapture(CapturePath);
+  ASSERT_EQ(FMOD_System_Init(System, 16, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+  const Spread spread = SpreadOf(heard, soundtest::AudibleRuns(heard, Loud, Gap));
+  EXPECT_GT(spread.Audible, 0.5);
+  EXPECT_LT(spread.QuietAtEnd, 0.1);
+}
+
+// The sound table holds 255 sounds; one more is refused as a full table until one is let go.
+TEST_F(Library, TheSoundTableHolds255SoundsAndThenRefusesUntilOneIsReleased) {
+  const std::string blip = Tone("blip.wav", 1000.0f, 0.01f, 8000);
+  std::vector<FMOD_SOUND> sounds;
+  for (int i = 0; i < 255; ++i) {
+    FMOD_SOUND sound{};
+    ASSERT_EQ(Create(blip, i % 2 == 1, &sound), FMOD_OK) << "sound " << i + 1;
+    sounds.push_back(sound);
+  }
+  FMOD_SOUND refused{};
+  EXPECT_EQ(Create(blip, false, &refused), FMOD_ERR_MEMORY);
+  EXPECT_EQ(Create(blip, true, &refused), FMOD_ERR_MEMORY);
+  EXPECT_EQ(refused, FMOD_SOUND{});
+  ASSERT_EQ(FMOD_Sound_Release(sounds[100]), FMOD_OK);
+  EXPECT_EQ(Create(blip, false, &refused), FMOD_OK);
+  for (const FMOD_SOUND sound : sounds) FMOD_Sound_Release(sound);
+}
+
 std::vector<unsigned char> Bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -444,12 +523,20 @@ TEST_F(Library, BrokenFilesGiveAnErrorAndUseUpNothing) {
       0x6f, 0x72, 0x62, 0x69, 0x73, 0x00, 0x00, 0x00, 0x00, 0x01, 0x40, 0x1f, 0x00, 0x00, 0x00,
       0x00, 0x00, 0x00, 0x70, 0x62, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x99, 0x01, 0x0c};
 
+  // A whole header with no frames after it, and a whole sound of more channels than stereo.
+  ASSERT_TRUE(soundtest::WriteSound(Folder + "/none.wav", {}, 44100, 1, soundtest::Encoding::Wav16));
+  const std::vector<float> threeSides(3 * 8000, 0.25f);
+  ASSERT_TRUE(soundtest::WriteSound(Folder + "/three.wav", threeSides, 8000, 3,
+                                    soundtest::Encoding::Wav16));
+
   struct Case {
     const char* Name;
     std::vector<unsigned char> Content;
   };
   const std::vector<Case> cases = {
       {"empty.wav", {}},
+      {"no-frames.wav", Bytes(Folder + "/none.wav")},
+      {"three-channels.wav", Bytes(Folder + "/three.wav")},
       {"cut-in-data.wav", {good.begin(), good.begin() + static_cast<long>(good.size() / 2)}},
       {"cut-in-header.wav", {good.begin(), good.begin() + 30}},
       {"noise.mp3", noise},
@@ -508,6 +595,173 @@ TEST_F(Library, AnythingButARegularFileIsRefusedWithoutWaiting) {
   EXPECT_EQ(watch.Stop(), 0) << "a load waited in open() for a writer to the FIFO";
 }
 
+// Sets the length a WAV file's data chunk claims, and the RIFF length with it.
+void ClaimWavDataBytes(const std::string& path, std::uint32_t claimed) {
+  std::vector<unsigned char> bytes = Bytes(path);
+  const unsigned char data[] = {'d', 'a', 't', 'a'};
+  const auto chunk = std::search(bytes.begin(), bytes.end(), std::begin(data), std::end(data));
+  ASSERT_NE(chunk, bytes.end());
+  const auto at = static_cast<std::size_t>(chunk - bytes.begin()) + 4;
+  const std::uint32_t riff = claimed == 0xFFFFFFFFu ? claimed : claimed + static_cast<std::uint32_t>(at) - 4;
+  for (int i = 0; i < 4; ++i) {
+    bytes[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(claimed >> (8 * i));
+    bytes[4 + static_cast<std::size_t>(i)] = static_cast<unsigned char>(riff >> (8 * i));
+  }
+  WriteBytes(path, bytes);
+}
+
+// A recorder that streams to a pipe cannot go back to fill the data size in, and leaves all
+// ones; such a file is whole and plays. One that claims more than it holds has been cut short.
+TEST_F(Library, AWavWhoseDataSizeWasNeverFilledInPlaysAndOneThatClaimsTooMuchIsRefused) {
+  struct Case {
+    const char* Name;
+    std::uint32_t Claimed;  // bytes
+    FMOD_RESULT Expected;
+  };
+  const std::vector<Case> cases = {
+      {"all-ones.wav", 0xFFFFFFFFu, FMOD_OK},
+      {"one-too-many.wav", 2 * 8820 + 2, FMOD_ERR_FORMAT},
+      {"all-ones-less-one.wav", 0xFFFFFFFEu, FMOD_ERR_FORMAT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = Tone(c.Name, 1000.0f, 0.2f);  // 8820 frames of 16-bit mono
+    ClaimWavDataBytes(path, c.Claimed);
+    // A chunk of odd length before the data, with the pad byte that follows it: the data
+    // chunk's length is still found where it is.
+    std::vector<unsigned char> bytes = Bytes(path);
+    const unsigned char odd[] = {'j', 'u', 'n', 'k', 3, 0, 0, 0, 'a', 'b', 'c', 0};
+    bytes.insert(bytes.begin() + 36, std::begin(odd), std::end(odd));
+    const std::uint32_t riff = (bytes[4] | bytes[5] << 8 | bytes[6] << 16 |
+                                static_cast<std::uint32_t>(bytes[7]) << 24) +
+                               (c.Claimed == 0xFFFFFFFFu ? 0 : static_cast<std::uint32_t>(sizeof odd));
+    for (int i = 0; i < 4; ++i) bytes[4 + static_cast<std::size_t>(i)] = static_cast<unsigned char>(riff >> (8 * i));
+    WriteBytes(path, bytes);
+    for (const bool stream : {false, true}) {
+      FMOD_SOUND sound{};
+      EXPECT_EQ(Create(path, stream, &sound), c.Expected) << (stream ? "stream" : "sample");
+      if (sound == FMOD_SOUND{}) continue;
+      EXPECT_TRUE(Valid(Play(sound)));
+      EXPECT_EQ(FMOD_Sound_Release(sound), FMOD_OK);
+    }
+  }
+}
+
+// Ends the test program with a failure should the library never come back: a feeder that spins
+// under the library's lock would otherwise hang the whole suite. Writes to standard output,
+// since standard error may be pointed elsewhere at that moment.
+class Watchdog {
+ public:
+  explicit Watchdog(std::chrono::seconds limit)
+      : Thread([this, limit] {
+          std::unique_lock<std::mutex> hold(Lock);
+          if (Wake.wait_for(hold, limit, [this] { return Done; })) return;
+          std::fputs("FAILED: the sound library never came back\n", stdout);
+          std::fflush(stdout);
+          std::_Exit(1);
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> hold(Lock);
+      Done = true;
+    }
+    Wake.notify_all();
+    Thread.join();
+  }
+
+ private:
+  std::mutex Lock;
+  std::condition_variable Wake;
+  bool Done = false;
+  std::thread Thread;  // last, so that it starts once the rest is ready
+};
+
+// Polls until the channel has been freed or the time is up; true if it was.
+bool FreedWithin(FMOD_CHANNEL channel, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (Valid(channel)) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    Wait(20);
+  }
+  return true;
+}
+
+// A looping theme rewritten in place as a WAV of no frames while it plays: the file the stream
+// has open now ends at once, from its start as well, so there is nothing left to loop and the
+// stream ends instead of reading it round and round for ever.
+TEST_F(Library, ALoopingStreamWhoseFileIsEmptiedWhilePlayingEnds) {
+  const std::string theme = Tone("theme.wav", 300.0f, 2.0f);  // many stream buffers long
+  const FMOD_SOUND stream = Load(theme, true);
+  ASSERT_EQ(FMOD_Sound_SetMode(stream, FMOD_LOOP_NORMAL), FMOD_OK);
+  const FMOD_CHANNEL channel = Play(stream);
+  ASSERT_TRUE(soundtest::WriteSound(Folder + "/none.wav", {}, 44100, 1, soundtest::Encoding::Wav16));
+  Wait(100);
+  WriteBytes(theme, Bytes(Folder + "/none.wav"));  // the same file, truncated and rewritten
+  const Watchdog watchdog(std::chrono::seconds(20));
+  EXPECT_TRUE(FreedWithin(channel, std::chrono::milliseconds(3000)));
+  // The library plays on: the same stream again, and a sample.
+  EXPECT_EQ(FMOD_System_Update(System), FMOD_OK);
+  EXPECT_TRUE(Valid(Play(Load(Tone("hum.wav", 200.0f, 1.0f)))));
+}
+
+// What reaches the process's standard error while it is held, kept in a file.
+class StandardErrorCapture {
+ public:
+  explicit StandardErrorCapture(std::string path) : Path(std::move(path)) {
+    Saved = dup(2);
+    const int file = open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    EXPECT_GE(file, 0);
+    EXPECT_GE(dup2(file, 2), 0);
+    close(file);
+  }
+  ~StandardErrorCapture() { Stop(); }
+  std::string Stop() {
+    if (Saved >= 0) {
+      dup2(Saved, 2);
+      close(Saved);
+      Saved = -1;
+    }
+    const std::vector<unsigned char> bytes = Bytes(Path);
+    return {bytes.begin(), bytes.end()};
+  }
+
+ private:
+  std::string Path;
+  int Saved = -1;
+};
+
+// An MP3 garbled a quarter of the way in, or cut in half: its decoder has its own say about
+// every frame it cannot read, but none of that reaches the player, whether the file is opened,
+// decoded whole or fed as it plays. Standard error is the program's own again as soon as the
+// library is done.
+TEST_F(Library, ADamagedMp3SaysNothingOnStandardError) {
+  const std::vector<unsigned char> good = Bytes(Tone("good.mp3", 440.0f, 2.0f));
+  std::vector<unsigned char> garbled = good;
+  std::mt19937 random(20270102);
+  for (std::size_t i = good.size() / 4; i < good.size() / 4 + 2000; ++i) {
+    garbled[i] = static_cast<unsigned char>(random());
+  }
+  const std::vector<unsigned char> halved(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+  for (const auto& bytes : {garbled, halved}) {
+    SCOPED_TRACE(bytes.size() == good.size() ? "garbled" : "cut in half");
+    const std::string path = Folder + "/damaged.mp3";
+    WriteBytes(path, bytes);
+    StandardErrorCapture capture(Folder + "/stderr.txt");
+    FMOD_SOUND sound{};
+    if (Create(path, false, &sound) == FMOD_OK) {
+      EXPECT_EQ(FMOD_Sound_Release(sound), FMOD_OK);
+    }
+    if (Create(path, true, &sound) == FMOD_OK) {
+      EXPECT_EQ(FMOD_Sound_SetMode(sound, FMOD_LOOP_NORMAL), FMOD_OK);
+      Play(sound);
+      Wait(1200);  // the feeder reads past the damage, and round again from the start
+      EXPECT_EQ(FMOD_Sound_Release(sound), FMOD_OK);
+    }
+    std::fputs("the program's own line\n", stderr);
+    EXPECT_EQ(capture.Stop(), "the program's own line\n");
+  }
+}
+
 // Sets the length a FLAC file's header gives, whatever it holds.
 void ClaimFlacFrames(const std::string& path, std::uint64_t frames) {
   std::vector<unsigned char> bytes = Bytes(path);
@@ -533,11 +787,15 @@ TEST_F(Library, ASampleLongerThanTheCeilingIsRefusedAndAStreamIsNot) {
     FMOD_RESULT Sample;
   };
   constexpr int Rate = 8000;
+  // The ceiling as a player's sound meets it, not as the library spells it.
+  constexpr std::int64_t MinuteAt48kHz = 60 * 48000;  // frames
   const std::vector<Case> cases = {
-      {"ceiling.flac", MaxSampleFrames, 0, soundtest::Encoding::Flac, FMOD_OK},
-      {"over.flac", MaxSampleFrames + 1, 0, soundtest::Encoding::Flac, FMOD_ERR_FORMAT},
-      // An MP3's header only estimates its length: the decoding stops past the ceiling.
-      {"over.mp3", MaxSampleFrames + Rate, 0, soundtest::Encoding::Mp3, FMOD_ERR_FORMAT},
+      {"ceiling.flac", MinuteAt48kHz, 0, soundtest::Encoding::Flac, FMOD_OK},
+      {"over.flac", MinuteAt48kHz + 1, 0, soundtest::Encoding::Flac, FMOD_ERR_FORMAT},
+      // An MP3's header only estimates its length: the decoding stops past the ceiling, and
+      // one a little short of it is decoded whole.
+      {"under.mp3", MinuteAt48kHz - Rate, 0, soundtest::Encoding::Mp3, FMOD_OK},
+      {"over.mp3", MinuteAt48kHz + Rate, 0, soundtest::Encoding::Mp3, FMOD_ERR_FORMAT},
       {"claims-hours.flac", Rate, 375'000'000, soundtest::Encoding::Flac, FMOD_ERR_FORMAT},
   };
   for (const Case& c : cases) {

@@ -117,6 +117,79 @@ TEST(IconFiles, TheScalableIconDrawsTheSameOutline) {
   EXPECT_NE(svg.find("points=\"12.00,57.00 32.00,7.00 52.00,57.00 32.00,47.00 12.00,57.00\""), std::string::npos);
 }
 
+// The Windows icon file, read as Windows reads it: its directory, then each image, a PNG at 256
+// pixels and a bitmap with its mask below that. Every size holds the theme's picture of that size.
+std::uint32_t Field(const std::vector<std::uint8_t>& bytes, std::size_t at, int width) {
+  std::uint32_t value = 0;
+  for (int i = width - 1; i >= 0; --i) value = value << 8 | bytes.at(at + static_cast<std::size_t>(i));
+  return value;
+}
+
+Picture DecodeIconImage(const std::vector<std::uint8_t>& image, int side) {
+  Picture picture;
+  if (image.size() >= 8 && image[0] == 0x89 && image[1] == 'P') {
+    int channels = 0;
+    unsigned char* data = stbi_load_from_memory(image.data(), static_cast<int>(image.size()), &picture.Width,
+                                                &picture.Height, &channels, 4);
+    if (data) picture.Rgba.assign(data, data + 4 * static_cast<size_t>(picture.Width) * picture.Height);
+    stbi_image_free(data);
+    return picture;
+  }
+  if (Field(image, 0, 4) != 40 || static_cast<int>(Field(image, 4, 4)) != side ||
+      static_cast<int>(Field(image, 8, 4)) != 2 * side || Field(image, 14, 2) != 32 || Field(image, 16, 4) != 0)
+    return picture;
+  const std::size_t colours = 40, maskRow = (static_cast<std::size_t>(side) + 31) / 32 * 4;
+  const std::size_t mask = colours + 4 * static_cast<std::size_t>(side) * side;
+  if (image.size() != mask + maskRow * side) return picture;
+  picture.Width = picture.Height = side;
+  picture.Rgba.resize(4 * static_cast<size_t>(side) * side);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      const std::size_t row = static_cast<std::size_t>(side - 1 - y);
+      const std::uint8_t* bgra = &image[colours + 4 * (row * side + static_cast<std::size_t>(x))];
+      const bool clear = image[mask + row * maskRow + static_cast<std::size_t>(x) / 8] & (0x80 >> (x % 8));
+      std::uint8_t* to = &picture.Rgba[4 * (static_cast<size_t>(y) * side + static_cast<size_t>(x))];
+      to[0] = bgra[2], to[1] = bgra[1], to[2] = bgra[0], to[3] = bgra[3];
+      // A clear pixel in the mask is one whose alpha is 0, and only such a pixel.
+      if (clear != (bgra[3] == 0)) picture.Rgba.clear();
+      if (picture.Rgba.empty()) return picture;
+    }
+  return picture;
+}
+
+TEST(IconFiles, TheWindowsIconHoldsTheSamePictureAtTheUsualSizes) {
+  tScratch::Folder folder;
+  ASSERT_EQ(tScratch::RunTool(VEXMOOR_MAKEICONS, {folder.Path}, folder).Status, 0);
+  const tScratch::Run run = tScratch::RunTool(VEXMOOR_MAKEICONS, {"--windows", folder.Path + "/vexmoor.ico"}, folder);
+  ASSERT_EQ(run.Status, 0) << run.Errors;
+  const std::vector<std::uint8_t> ico = tScratch::ReadBytes(folder.Path + "/vexmoor.ico");
+  ASSERT_GE(ico.size(), 6u);
+  EXPECT_EQ(Field(ico, 0, 2), 0u);
+  EXPECT_EQ(Field(ico, 2, 2), 1u) << "not an icon";
+  const int windowsSizes[] = {16, 24, 32, 48, 64, 256};
+  ASSERT_EQ(Field(ico, 4, 2), std::size(windowsSizes));
+  std::size_t end = 6 + 16 * std::size(windowsSizes);
+  for (std::size_t i = 0; i < std::size(windowsSizes); ++i) {
+    const int side = windowsSizes[i];
+    const std::size_t entry = 6 + 16 * i;
+    EXPECT_EQ(static_cast<int>(ico.at(entry)), side % 256) << side;
+    EXPECT_EQ(static_cast<int>(ico.at(entry + 1)), side % 256) << side;
+    EXPECT_EQ(Field(ico, entry + 6, 2), 32u) << side;
+    const std::size_t bytes = Field(ico, entry + 8, 4), offset = Field(ico, entry + 12, 4);
+    EXPECT_EQ(offset, end) << "the images are not one after the other";
+    ASSERT_LE(offset + bytes, ico.size()) << side;
+    end = offset + bytes;
+    const std::vector<std::uint8_t> image(ico.begin() + static_cast<long>(offset), ico.begin() + static_cast<long>(end));
+    // Readers older than Windows Vista take bitmaps only: PNG is kept for the 256-pixel image.
+    EXPECT_EQ(image.size() >= 4 && image[0] == 0x89 && image[1] == 'P', side == 256) << side;
+    const Picture got = DecodeIconImage(image, side);
+    const Picture theme = ReadPng(PngPath(folder.Path, side));
+    ASSERT_EQ(got.Width, side) << "the image of " << side << " pixels does not read back";
+    EXPECT_EQ(got.Rgba, theme.Rgba) << "not the theme's icon at " << side << " pixels";
+  }
+  EXPECT_EQ(end, ico.size());
+}
+
 TEST(IconFiles, AnUnwritableFolderFailsWithAMessage) {
   tScratch::Folder folder;
   tScratch::WriteBytes(folder.Path + "/file", {1});

@@ -2,11 +2,10 @@
 // garbage in turn, any of them replaced by a named pipe, all of them missing, and no working
 // sound device. Every case must start, show its title view, play, and end with status 0 on a
 // close request: a missing or broken file only leaves its picture or sound out, and nothing is
-// said about it.
+// said about it, neither by the game nor by the libraries under it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,16 +24,10 @@ constexpr int GarbageBytes = 4096;
 
 enum class TitleView { Picture, White };
 
-// The system's libraries have their own say on standard error about a device they cannot open
-// or a stream they cannot decode; the game itself says nothing.
-const std::vector<std::string> SoundLibraryLines = {"AL lib:", "[ALSOFT]"};
-const std::vector<std::string> DecoderLines = {"Note: "};
-
 struct Fault {
   std::string Name;
   std::function<void(const std::string& folder)> Prepare;
   TitleView Title;
-  std::vector<std::string> LibraryLines;  // how the lines start that a system library may write
 };
 
 void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.Name; }
@@ -56,6 +49,17 @@ void Garble(const std::string& folder, const std::string& file, unsigned seed) {
   for (int i = 0; i < GarbageBytes; ++i) out.put(static_cast<char>(random() & 0xFF));
 }
 
+// The music garbled a second into it, where the decoder meets the damage as it plays.
+void DamageTheme(const std::string& folder) {
+  constexpr std::streamoff At = 20000;  // bytes, about 1.2 s into the theme
+  constexpr int Length = 3000;          // bytes
+  std::mt19937 random(At);
+  std::fstream file(folder + "/theme.mp3", std::ios::binary | std::ios::in | std::ios::out);
+  file.seekp(At);
+  for (int i = 0; i < Length; ++i) file.put(static_cast<char>(random() & 0xFF));
+  ASSERT_TRUE(file.good());
+}
+
 // An OpenAL Soft configuration whose only driver cannot start: the wave writer aimed into a
 // folder that does not exist, or a driver that does not exist at all.
 void UnwritableWaveFile(const std::string& folder) {
@@ -65,37 +69,37 @@ void UnwritableWaveFile(const std::string& folder) {
 void NoSuchDriver(const std::string& folder) {
   std::ofstream(folder + "/alsoft.ini") << "[general]\ndrivers = no-such-driver\n";
 }
+// ALSA asked for a sound card that no machine has, as on a machine with no sound card at all.
+void NoSoundCard(const std::string& folder) {
+  std::ofstream(folder + "/alsoft.ini")
+      << "[general]\ndrivers = alsa\n[alsa]\ndevice = hw:CARD=VexmoorHasNoSuchCard\n";
+}
 
 std::vector<Fault> Faults() {
   std::vector<Fault> faults;
   for (std::size_t i = 0; i < DataFiles.size(); ++i) {
     const std::string file = DataFiles[i];
     const TitleView title = file == "title.gfx" ? TitleView::White : TitleView::Picture;
-    const std::vector<std::string> decoder = file == "theme.mp3" ? DecoderLines : std::vector<std::string>{};
-    faults.push_back({"Missing_" + file, [file](const std::string& f) { Remove(f, file); }, title, {}});
+    faults.push_back({"Missing_" + file, [file](const std::string& f) { Remove(f, file); }, title});
     faults.push_back({"Garbage_" + file,
                       [file, i](const std::string& f) { Garble(f, file, static_cast<unsigned>(i + 1)); },
-                      title, decoder});
+                      title});
   }
   // A named pipe that nobody writes to, in place of either picture, the music or an effect.
   for (const std::string file : {"title.gfx", "aliens.gfx", "theme.mp3", "shoot.wav"}) {
     const TitleView title = file == "title.gfx" ? TitleView::White : TitleView::Picture;
-    faults.push_back({"Pipe_" + file, [file](const std::string& f) { Pipe(f, file); }, title, {}});
+    faults.push_back({"Pipe_" + file, [file](const std::string& f) { Pipe(f, file); }, title});
   }
   faults.push_back({"AllMissing",
                     [](const std::string& f) {
                       for (const std::string& file : DataFiles) Remove(f, file);
                     },
-                    TitleView::White,
-                    {}});
-  faults.push_back({"SoundDeviceCannotOpen", UnwritableWaveFile, TitleView::Picture, SoundLibraryLines});
-  faults.push_back({"NoSoundDriver", NoSuchDriver, TitleView::Picture, SoundLibraryLines});
+                    TitleView::White});
+  faults.push_back({"DamagedInside_theme.mp3", DamageTheme, TitleView::Picture});
+  faults.push_back({"SoundDeviceCannotOpen", UnwritableWaveFile, TitleView::Picture});
+  faults.push_back({"NoSoundDriver", NoSuchDriver, TitleView::Picture});
+  faults.push_back({"NoSoundCard", NoSoundCard, TitleView::Picture});
   return faults;
-}
-
-bool FromLibrary(const Fault& fault, const std::string& line) {
-  return std::any_of(fault.LibraryLines.begin(), fault.LibraryLines.end(),
-                     [&line](const std::string& start) { return line.rfind(start, 0) == 0; });
 }
 
 class Faulty : public testing::TestWithParam<Fault> {};
@@ -129,9 +133,7 @@ TEST_P(Faulty, StartsPlaysAndClosesWithStatusZero) {
   EXPECT_TRUE(ending.Ended) << "still running after the close request";
   EXPECT_FALSE(ending.Signalled) << "ended by signal " << ending.Code;
   EXPECT_EQ(ending.Code, 0);
-  for (const std::string& line : Lines(ending.Errors)) {
-    EXPECT_TRUE(FromLibrary(fault, line)) << "said: " << line;
-  }
+  for (const std::string& line : Lines(ending.Errors)) ADD_FAILURE() << "said: " << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFault, Faulty, testing::ValuesIn(Faults()),

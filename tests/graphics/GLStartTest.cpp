@@ -76,6 +76,37 @@ TEST_P(NoPixelFormat, EndsTheProgramWithOneLineOnStandardError) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, NoPixelFormat, testing::Values(0, -1));
 
+// A format but no context: none is made, or the one made cannot be made current, as with a
+// driver short of memory. The program ends in the same way, with its own line.
+struct ContextFault {
+  const char* Name;
+  bool CreateFails;
+  bool MakeCurrentFails;
+};
+class NoContext : public GLStart, public testing::WithParamInterface<ContextFault> {};
+
+TEST_P(NoContext, EndsTheProgramWithOneLineOnStandardError) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  recording::ContextFails = GetParam().CreateFails;
+  recording::MakeCurrentFails = GetParam().MakeCurrentFails;
+  EXPECT_EXIT(
+      {
+        mGL::InitGL(recording::Window());
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(1),
+      testing::StrEq("Vexmoor: OpenGL cannot start on this display\n"));
+  recording::ContextFails = false;
+  recording::MakeCurrentFails = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, NoContext,
+                         testing::Values(ContextFault{"NoneMade", true, false},
+                                         ContextFault{"NotCurrent", false, true}),
+                         [](const testing::TestParamInfo<ContextFault>& param) {
+                           return std::string(param.param.Name);
+                         });
+
 void FillTables() {
   mParticle::ParticleCount = mParticle::MaxLive;
   mUnit::BulletCount = mUnit::MaxLive;

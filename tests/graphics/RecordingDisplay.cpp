@@ -10,6 +10,8 @@ namespace recording {
 std::vector<std::string> Calls;
 os::PIXELFORMATDESCRIPTOR Requested{};
 int OfferedFormat = 7;
+bool ContextFails = false;
+bool MakeCurrentFails = false;
 char Caption[64] = {};
 
 namespace {
@@ -55,11 +57,11 @@ bool SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* pfd) {
 }
 HGLRC wglCreateContext(HDC hdc) {
   Calls.push_back("wglCreateContext " + Name(hdc));
-  return recording::Context();
+  return recording::ContextFails ? nullptr : recording::Context();
 }
 bool wglMakeCurrent(HDC hdc, HGLRC context) {
   Calls.push_back("wglMakeCurrent " + Name(hdc) + " " + Name(context));
-  return true;
+  return context == nullptr || !recording::MakeCurrentFails;
 }
 bool wglDeleteContext(HGLRC context) {
   Calls.push_back("wglDeleteContext " + Name(context));

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/system.h"
+#include "platform/win32/path.h"
 
 namespace {
 
@@ -115,6 +116,66 @@ TEST(Win32SystemTest, ADataFileOpensForReadingInBinary) {
   std::fclose(in);
   // Closing the stream let the file go: it can be removed at once.
   EXPECT_TRUE(DeleteFileA(file.c_str()));
+}
+
+// The two forms of a path, each the other's: the game's UTF-8 and Windows' UTF-16, beyond the
+// basic plane too, whatever the system's code page.
+TEST(Win32SystemTest, PathsConvertBetweenUtf8AndWindowsWideCharacters) {
+  const struct {
+    std::u8string Utf8;
+    std::wstring Wide;
+  } cases[] = {
+      {u8"C:\\Игры\\游戏\\", L"C:\\\u0418\u0433\u0440\u044b\\\u6e38\u620f\\"},
+      {u8"Café", L"Caf\u00e9"},
+      {u8"\U0001F680", L"\xd83d\xde80"},
+      {u8"title.gfx", L"title.gfx"},
+  };
+  for (const auto& c : cases) {
+    const std::string utf8(c.Utf8.begin(), c.Utf8.end());
+    EXPECT_EQ(os::win32::WidePath(utf8), c.Wide) << utf8;
+    EXPECT_EQ(os::win32::Utf8Path(c.Wide.data(), c.Wide.size()), utf8) << utf8;
+  }
+  EXPECT_EQ(os::win32::WidePath("Caf\xe9"), L"") << "bytes that are no UTF-8";
+  EXPECT_EQ(os::win32::WidePath(""), L"");
+}
+
+// Paths come as UTF-8 whatever the system's code page: a data file in a folder named in any
+// script is found and read, one whose name is not UTF-8 at all is not.
+TEST(Win32SystemTest, DataFilesAreFoundInFoldersNamedInAnyScript) {
+  const Scratch scratch;
+  const struct {
+    const char* What;
+    std::u8string Folder;
+  } cases[] = {
+      {"Cyrillic", u8"Игры"},
+      {"Chinese", u8"游戏"},
+      {"Latin with an accent", u8"Café"},
+      {"beyond the basic plane", u8"\U0001F680 ship"},
+      {"Cyrillic and Chinese, nested", u8"Игры\\游戏 с пробелом"},
+  };
+  const std::string bytes = "gx32 data";
+  for (const auto& c : cases) {
+    const fs::path folder = fs::path(scratch.Path) / fs::path(c.Folder);
+    ASSERT_TRUE(fs::create_directories(folder)) << c.What;
+    const fs::path file = folder / L"title.gfx";
+    std::FILE* out = _wfopen(file.c_str(), L"wb");
+    ASSERT_NE(out, nullptr) << c.What;
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+
+    const std::u8string name = file.u8string();
+    const std::string utf8(name.begin(), name.end());
+    EXPECT_TRUE(os::FileExists(utf8)) << c.What;
+    EXPECT_FALSE(os::FileExists(utf8 + ".missing")) << c.What;
+    std::FILE* in = os::OpenDataFile(utf8);
+    ASSERT_NE(in, nullptr) << c.What;
+    char read[16] = {};
+    EXPECT_EQ(std::string(read, std::fread(read, 1, sizeof read, in)), bytes) << c.What;
+    std::fclose(in);
+  }
+  // The Latin-1 byte for é, which is no UTF-8: never taken in the system's code page instead.
+  EXPECT_FALSE(os::FileExists(scratch.Path + "\\Caf\xe9\\title.gfx"));
+  EXPECT_EQ(os::OpenDataFile(scratch.Path + "\\Caf\xe9\\title.gfx"), nullptr);
 }
 
 TEST(Win32SystemTest, WhatIsNoRegularFileIsNotOpened) {

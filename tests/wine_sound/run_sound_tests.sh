@@ -19,7 +19,8 @@ vx_wine_start
 export VEXMOOR_WINDOWS_BIN=$root/build-windows/bin
 VEXMOOR_SOUND_PLAYER=$player VEXMOOR_SOUND_PLAYER_LINUX=$root/build/tests/sound_player_linux \
   "$root/build/tests/sound_wine_test"
-"$root/build/tests/sound_wine_game_test"
+# The game from the zip: tests/package/windows_zip_test.sh makes the zip and plays it.
+"$root/build/tests/sound_wine_game_test" --gtest_filter=-*FromTheZip*
 
 # No device at all: the daemon goes, and Wine finds no output.
 wineserver -k || true

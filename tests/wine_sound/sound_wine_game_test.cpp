@@ -55,15 +55,23 @@ std::string Output(const std::string& command) {
   return out;
 }
 
-// A copy of the Windows game and its data in a folder of the test's own.
+// A copy of the Windows game and its data in a folder of the test's own: the build's, or the
+// zip's folder unpacked into a folder of the name given.
 struct GameCopy {
   GameCopy() {
-    Path = soundtest::MakeTempFolder();
+    Root = Path = soundtest::MakeTempFolder();
     for (const auto& file : fs::directory_iterator(std::getenv("VEXMOOR_WINDOWS_BIN"))) {
       fs::copy(file.path(), Path / file.path().filename());
     }
   }
-  ~GameCopy() { fs::remove_all(Path); }
+  GameCopy(const std::string& zip, const std::string& folder) {
+    Root = soundtest::MakeTempFolder();
+    fs::create_directories(Root / folder);
+    if (std::system(("unzip -q '" + zip + "' -d '" + (Root / folder).string() + "'").c_str()) != 0) return;
+    for (const auto& entry : fs::directory_iterator(Root / folder)) Path = entry.path();
+  }
+  ~GameCopy() { fs::remove_all(Root); }
+  fs::path Root;
   fs::path Path;
 };
 
@@ -189,6 +197,45 @@ TEST(WineGame, CtrlHeldInAGameSoundsTheShotEveryThirtyOneSteps) {
     heard += "game " + std::to_string(game + 1) + ": " + wrong + "\n";
   }
   ADD_FAILURE() << heard;
+}
+
+// The zip as a player unpacks it, into a folder named in a script outside the system's code page:
+// the title picture on screen, which needs the game's own folder and both pictures read from it,
+// and the theme playing from it. VEXMOOR_WINDOWS_ZIP names the zip (windows_zip_test.sh).
+TEST(WineGame, FromTheZipInAFolderNamedInAnyScriptShowsTheTitleAndPlaysTheTheme) {
+  const char* zip = std::getenv("VEXMOOR_WINDOWS_ZIP");
+  ASSERT_NE(zip, nullptr) << "VEXMOOR_WINDOWS_ZIP names no zip";
+  constexpr double PictureWithin = 15;  // seconds from the window's showing, on a loaded machine
+  for (const std::string folder : {"Игры/Космос", "游戏/太空 飞船"}) {
+    const GameCopy copy(zip, folder);
+    ASSERT_TRUE(fs::exists(copy.Path / "vexmoor.exe")) << folder << ": the zip did not unpack";
+    winesound::SinkRecording recording((copy.Root / "heard.wav").string());
+    const Game game = Start(copy);
+    ASSERT_NE(game.Window, 0u) << folder << ": " << winesound::Slurp(game.Log);
+    const double shown = recording.Seconds();
+
+    // Wine's X window is the frame; GL draws into its child.
+    const std::string shot = (copy.Root / "shot.png").string();
+    const std::string check = "child=$(xwininfo -children -id " + std::to_string(game.Window) +
+                              " | awk '/^     0x/ {print $1; exit}'); " VEXMOOR_SNAP " \"${child:-" +
+                              std::to_string(game.Window) + "}\" '" + shot + "' 2>/dev/null && " VEXMOOR_TITLE_CHECK " '" +
+                              shot + "' '" + copy.Path.string() + "' >/dev/null";
+    bool title = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(PictureWithin);
+    while (!(title = standin::RunOnDisplay(check)) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(title) << folder << ": the title picture is not on screen";
+    const double waited = recording.Seconds() - shown;
+    if (waited < 3) std::this_thread::sleep_for(std::chrono::duration<double>(3 - waited));
+    EXPECT_EQ(Close(game), 0) << winesound::Slurp(game.Log);
+    recording.Stop();
+
+    const soundtest::Capture heard = soundtest::ReadCapture((copy.Root / "heard.wav").string());
+    const auto runs = soundtest::AudibleRuns(heard, Audible, static_cast<std::size_t>(heard.Rate));
+    ASSERT_FALSE(runs.empty()) << folder << ": the title screen was silent";
+    EXPECT_LT(SecondsAt(heard, runs.front().First) - shown, ThemeStartsWithin) << folder;
+    EXPECT_GT(SecondsAt(heard, runs.front().Count), 1.5) << folder << ": the theme did not play on";
+  }
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The Windows zip as players get it: scripts/package.sh makes it from two clean builds in folders
+# of their own, and the two zips are the same bytes; it holds the stripped exe, the eight data
+# files, the licence and the README, all dated on the release date of the metainfo; the exe has
+# its icon, version and manifest and no debug sections, as Windows reads them under Wine; and
+# unpacked into a Cyrillic and a Chinese folder, the game shows its title and plays its music.
+# Needs the default and the windows builds (their tests and tools); run by scripts/test-windows.sh.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build/CMakeCache.txt")
+name=vexmoor-$version-windows-x86_64
+work=$(mktemp -d "${TMPDIR:-/tmp}/vexmoor-zip-test.XXXXXX")
+source "$root/tests/wine_sound/sound_env.sh"
+finish() {
+  vx_cleanup
+  rm -rf "$work"
+}
+trap finish EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+for run in 1 2; do
+  echo "== clean build $run"
+  VEXMOOR_WINDOWS_RELEASE_BUILD=$work/build-$run VEXMOOR_RELEASE_BUILD=$work/linux-release \
+    bash "$root/scripts/package.sh" "$work/dist-$run" windows_zip >/dev/null || fail "scripts/package.sh windows_zip failed"
+done
+zip=$work/dist-1/$name.zip
+[ -f "$zip" ] || fail "no $name.zip"
+cmp "$zip" "$work/dist-2/$name.zip" || fail "two clean builds give two different zips"
+[ ! -e "$work/linux-release" ] || fail "windows_zip built the Linux release too"
+echo "zip $(stat -c %s "$zip") B, exe $(unzip -p "$zip" "$name/vexmoor.exe" | wc -c) B" \
+  "($(stat -c %s "$work/build-1/bin/vexmoor.exe") B with its symbols in the build)"
+
+echo "== the entries"
+expected=$(printf '%s\n' README.txt LICENSE.txt vexmoor.exe title.gfx aliens.gfx theme.mp3 shoot.wav kill.wav \
+  spawn.wav thrust.wav bounce.wav | sed "s|^|$name/|")
+[ "$(zipinfo -1 "$zip")" = "$expected" ] || fail "the zip holds: $(zipinfo -1 "$zip" | tr '\n' ' ')"
+release_date=$(grep -o 'date="[0-9-]*"' "$root/build/packaging/linux/"*.metainfo.xml | head -n1 | tr -dc '0-9-')
+stamp=$(date -u -d "$release_date" +%y-%b-%d)
+dates=$(TZ=UTC zipinfo -s "$zip" | awk -v n="$name/" 'index($NF, n) == 1 { print $(NF-2), $(NF-1) }' | sort -u)
+[ "$dates" = "$stamp 00:00" ] || fail "entries dated $dates, not the release's $stamp"
+unzip -p "$zip" "$name/LICENSE.txt" | tr -d '\r' | cmp - "$root/LICENSE" || fail "LICENSE.txt is not the LICENSE"
+unzip -p "$zip" "$name/LICENSE.txt" | head -n1 | grep -q $'^MIT License\r$' || fail "LICENSE.txt has no Windows line ends"
+for file in title.gfx aliens.gfx theme.mp3 shoot.wav kill.wav spawn.wav thrust.wav bounce.wav; do
+  unzip -p "$zip" "$name/$file" | cmp - "$work/build-1/bin/$file" || fail "$file is not the build's"
+done
+
+vx_run_folder
+unzip -q "$zip" -d "$VX_RUN/unpacked"
+echo "== the exe as Windows reads it"
+vx_audio_start
+vx_wine_start
+wine "$root/build-windows/tests/win32_exe_test.exe" --exe="$(winepath -w "$VX_RUN/unpacked/$name/vexmoor.exe")" \
+  </dev/null || fail "the exe in the zip is not as Windows players should get it"
+
+echo "== the game from the zip in folders named in other scripts"
+VEXMOOR_WINDOWS_ZIP=$zip "$root/build/tests/sound_wine_game_test" --gtest_filter='*FromTheZip*' ||
+  fail "the game from the zip"
+echo "windows zip: all checks passed"
