@@ -145,6 +145,11 @@ void DrawAliens() {
   }
 }
 
+// The frame goes to the GL as soon as it is drawn, not at the swap: a software GL then renders
+// it (and prepares what the first frame of a view needs, its shaders among them) while the loop
+// waits for the next drawing pass, and the swap only shows it.
+void HandOver() { glFlush(); }
+
 }  // namespace
 
 void DrawGame() {
@@ -156,6 +161,7 @@ void DrawGame() {
   DrawBullets();
   DrawAliens();
   SetScoreCaption();
+  HandOver();
 }
 
 // Relies on texturing being on: InitGL leaves it on, and DrawGame turns it back on.
@@ -166,6 +172,7 @@ void DrawTitle() {
   glDepthMask(GL_FALSE);
   glColor3f(1.0f, 1.0f, 1.0f);
   mGL::DrawQuad(0, 0, TitleWidth, TitleHeight, 0.0f, 0.0f, 1.0f, 1.0f);
+  HandOver();
 }
 
 }  // namespace mDrawing

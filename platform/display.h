@@ -86,6 +86,14 @@ void ProcessMessages();
 // drawn at the window's own size again.
 bool SwapBuffers(HDC hdc);
 
+// Called by Main when a game starts and when it ends: with ES_CONTINUOUS | ES_DISPLAY_REQUIRED
+// the screen stays on and no screensaver starts, as a player needs while a game is played; with
+// ES_CONTINUOUS alone both are the system's again, as on the title screen. Returns the flags
+// in force before, 0 when the system refused.
+std::uint32_t SetThreadExecutionState(std::uint32_t flags);
+constexpr std::uint32_t ES_DISPLAY_REQUIRED = 0x00000002;
+constexpr std::uint32_t ES_CONTINUOUS = 0x80000000;
+
 // The pixel-format request and description, laid out as the 40-byte Windows record.
 struct PIXELFORMATDESCRIPTOR {
   std::uint16_t nSize;

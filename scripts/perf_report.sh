@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
 starts=9  # start-up is timed this many times, and the median taken
-bash scripts/setup.sh
+bash scripts/setup.sh perf
 bash scripts/build.sh default >/dev/null
 bash scripts/build.sh windows >/dev/null
 bin=build/bin
@@ -156,7 +156,10 @@ kib_to_mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
   echo "  that work leaves the CPU; on llvmpipe it is the price of redrawing the title every pass."
   echo "- The first frame is the second drawing pass of the loop, after the window, the GL context,"
   echo "  the sound device and the eight data files; most of the time to it is the floor's own: SDL,"
-  echo "  GLX and llvmpipe starting up."
+  echo "  GLX and llvmpipe starting up. Of the game's own part, llvmpipe's first textured draw (it"
+  echo "  compiles the title's shader) is the largest: the views hand each frame to the GL as soon as"
+  echo "  it is drawn, so that it is done while the loop waits for the swap. OpenAL Soft's context (it"
+  echo "  clears room for 256 sources, some 8 MB) takes about as long as the two pictures' loading."
   echo "- Under Wine, a start after some seconds with no Wine program running waits seconds for its"
   echo "  window (the bench prints every round), while Wine's own processes of the prefix start again:"
   echo "  the same wait comes after 13 s of nothing at all, so it is not the Linux game's doing. The"

@@ -3,6 +3,6 @@
 # address it prints. Ctrl+C stops the server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh browser
 bash scripts/build.sh web
 exec node tests/web/serve.mjs build-web 8000

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ "${1:-}" != "--inside" ]; then
-  bash scripts/setup.sh
+  bash scripts/setup.sh screenshots
   bash scripts/build.sh default
   exec xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX" bash "$0" --inside
 fi

@@ -1,25 +1,58 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing the game need, when any is missing.
+# Installs the Debian packages that one or more roles need, when any is missing. Every caller
+# names its roles; each role's list is below, one list a role, so a new need goes in one place.
 # Quick when everything is there already: it only asks dpkg.
+# Usage: scripts/setup.sh ROLE...   (the roles: playing browser deb windows perf screenshots testing)
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config git
+# Building the game and its data files, and playing it.
+playing=(
+  build-essential cmake pkg-config
   libsdl2-dev libopenal-dev libopenal1 libsndfile1-dev libgl-dev libgl1-mesa-dri libglx-mesa0
-  libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils libx11-dev
-  clang libclang-rt-14-dev
-  fonts-dejavu-core
-  dpkg-dev lintian desktop-file-utils appstream
-  emscripten chromium firefox-esr nodejs
-  g++-mingw-w64-x86-64-posix mingw-w64-tools googletest wine wine64 zip unzip bc
-  pulseaudio pulseaudio-utils
+  libstb-dev fonts-dejavu-core
 )
-# The browser tests' npm: some builds of node bring their own, Debian's node needs its package.
-command -v npm >/dev/null 2>&1 || packages+=(npm)
+# The browser build (its data files are made by the game's own build), the small server that
+# play-web.sh starts, and its zip.
+browser=("${playing[@]}" emscripten nodejs python3)
+# The Debian package, built through dpkg-buildpackage, and the tarball beside it.
+deb=("${playing[@]}" debhelper dpkg-dev)
+# The Windows game, cross-built (its data files are made by a native build), and its zip.
+windows=("${playing[@]}" g++-mingw-w64-x86-64-posix mingw-w64-tools googletest zip)
+# The tests' and benchmarks' own libraries, built beside the game.
+test_libraries=(libgtest-dev libgmock-dev libbenchmark-dev)
+# Driving the real game on a private X server.
+x_driving=(xvfb xauth xdotool x11-utils libx11-dev libxss-dev)
+# Everything the test command runs: every role above, and the tools only the tests use.
+testing=(
+  "${browser[@]}" "${deb[@]}" "${windows[@]}" "${test_libraries[@]}" "${x_driving[@]}"
+  git clang libclang-rt-14-dev
+  lintian desktop-file-utils appstream debootstrap
+  chromium firefox-esr
+  wine wine64 unzip bc pulseaudio pulseaudio-utils
+)
+# The performance report: the benchmarks and the real game under Xvfb, and the Windows game
+# under Wine beside it.
+perf=("${windows[@]}" "${test_libraries[@]}" "${x_driving[@]}" wine wine64)
+# The README's screenshots: the real game under Xvfb and the screenshot tool, built with the tests.
+screenshots=("${playing[@]}" "${test_libraries[@]}" "${x_driving[@]}")
+
+roles=(playing browser deb windows perf screenshots testing)
+[ $# -gt 0 ] || { echo "Usage: scripts/setup.sh ROLE... (${roles[*]})" >&2; exit 2; }
+packages=()
+for role in "$@"; do
+  case " ${roles[*]} " in
+    *" $role "*) ;;
+    *) echo "setup.sh: no role '$role' (the roles: ${roles[*]})" >&2; exit 2 ;;
+  esac
+  declare -n list=$role
+  packages+=("${list[@]}")
+  unset -n list
+  # The browser tests' npm: some builds of node bring their own, Debian's node needs its package.
+  if [ "$role" = testing ] && ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
+done
 
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi

@@ -5,7 +5,7 @@
 # Without a display, under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh testing
 
 run_suite() {
   local preset=$1

@@ -58,6 +58,7 @@ constexpr std::uint32_t PassSleepMilliseconds = 1;
 constexpr GLbitfield ClearMask = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
 
 std::string AssetPath;             // the executable's folder, ending in its separator
+bool DisplayHeld = false;          // the screen is held on and its screensaver off: a game is on
 std::uint32_t LastTick = 0;        // the counter at the previous pass, milliseconds
 std::int32_t StepAccumulator = 0;  // counted but not yet stepped, milliseconds
 
@@ -65,6 +66,15 @@ std::string FolderOfExecutable() {
   std::string folder = os::ExecutableFolder();
   if (folder.empty() || folder.back() != os::FolderSeparator) folder += os::FolderSeparator;
   return folder;
+}
+
+// The screensaver may start on the title screen, never during a game; the state is looked at
+// once a pass, after the messages and steps that may have changed it.
+void HoldDisplayWhilePlaying() {
+  const bool playing = GameState == StatePlaying;
+  if (playing == DisplayHeld) return;
+  DisplayHeld = playing;
+  os::SetThreadExecutionState(playing ? os::ES_CONTINUOUS | os::ES_DISPLAY_REQUIRED : os::ES_CONTINUOUS);
 }
 
 void RunPass() {
@@ -88,6 +98,7 @@ void RunPass() {
   }
   os::Sleep(PassSleepMilliseconds);
   os::ProcessMessages();
+  HoldDisplayWhilePlaying();
 }
 
 }  // namespace

@@ -1,54 +1,18 @@
-// The desktop icon: the game's ship outline, nose up, glowing white on a rounded square of night
-// sky, drawn at any size in pixels, and the same picture as an SVG document for the scalable theme.
+// The desktop icon: the game's icon design (window/IconDesign.h) drawn at any size in pixels, and
+// the same picture as an SVG document for the scalable theme.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "tools/Pictures.h"
+#include "window/IconDesign.h"
 
 namespace tPictures {
 
 namespace {
 
-using tRaster::Colour;
-using tRaster::Point;
-
-constexpr float Side = 64.0f;          // design units across and down
-constexpr float Inset = 2.0f;          // design units between the picture's edge and the square
-constexpr float Corner = 12.0f;        // design units: the square's corner radius
-constexpr float ShipScale = 20.0f;     // design units per ship unit
-constexpr float ShipMiddleY = 0.75f;   // ship units: halfway from the wing tips to the nose
-constexpr float LineWidth = 3.2f;      // design units, at the larger sizes
-constexpr float ThinnestLine = 1.5f;   // pixels: below this the outline breaks up at 16 pixels
-constexpr float GlowRadius = 4.0f;     // design units
-constexpr float GlowStrength = 0.55f;
-constexpr Colour White{1, 1, 1, 1};
-constexpr Colour Glow{0.35f, 0.75f, 1.0f, 1};
-constexpr Colour SkyTop{0.09f, 0.06f, 0.22f, 1};
-constexpr Colour SkyBottom{0.02f, 0.02f, 0.07f, 1};
-constexpr int EdgeSamples = 4;         // per pixel and axis, for the square's smooth edge
-
-// The outline the game view draws, in ship units: wing tip, nose, wing tip, notch, back to the start.
-constexpr Point Ship[] = {{-1.0f, -0.5f}, {0.0f, 2.0f}, {1.0f, -0.5f}, {0.0f, 0.0f}, {-1.0f, -0.5f}};
-
-// A ship point in design units, y down.
-Point OnIcon(Point ship) {
-  return {Side / 2 + ship.X * ShipScale, Side / 2 - (ship.Y - ShipMiddleY) * ShipScale};
-}
-
-// Whether a design point lies inside the rounded square.
-bool InSquare(float x, float y) {
-  const float low = Inset + Corner, high = Side - Inset - Corner;
-  const float dx = std::max({low - x, 0.0f, x - high}), dy = std::max({low - y, 0.0f, y - high});
-  return x >= Inset && x <= Side - Inset && y >= Inset && y <= Side - Inset && dx * dx + dy * dy <= Corner * Corner;
-}
-
-Colour Sky(float y) {
-  const float t = std::clamp((y - Inset) / (Side - 2 * Inset), 0.0f, 1.0f);
-  return {SkyTop.R + (SkyBottom.R - SkyTop.R) * t, SkyTop.G + (SkyBottom.G - SkyTop.G) * t,
-          SkyTop.B + (SkyBottom.B - SkyTop.B) * t, 1};
-}
+using namespace IconDesign;
 
 std::string Number(float value) {
   char text[32];
@@ -66,23 +30,12 @@ std::string Hex(Colour c) {
 }  // namespace
 
 tRaster::Image MakeIcon(int size) {
-  const float scale = static_cast<float>(size) / Side;
-  const tRaster::Frame frame{scale, scale, 0.0f, 0.0f};
   tRaster::Canvas canvas = tRaster::MakeCanvas(size, size, {0, 0, 0, 0});
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
-      int inside = 0;
-      for (int sy = 0; sy < EdgeSamples; ++sy)
-        for (int sx = 0; sx < EdgeSamples; ++sx)
-          inside += InSquare((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / EdgeSamples) / scale,
-                             (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / EdgeSamples) / scale);
-      const float coverage = static_cast<float>(inside) / (EdgeSamples * EdgeSamples);
-      tRaster::Blend(canvas, x, y, Sky((static_cast<float>(y) + 0.5f) / scale), coverage);
+      const Colour c = IconPixel(size, x, y);
+      canvas.Pixels[static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)] = {c.R, c.G, c.B, c.A};
     }
-  tRaster::Polyline outline;
-  for (Point p : Ship) outline.push_back(OnIcon(p));
-  const float width = std::max(LineWidth, ThinnestLine / scale);
-  tRaster::Stroke(canvas, frame, {outline}, width, White, GlowRadius, GlowStrength, Glow);
   return tRaster::ToImage(canvas);
 }
 

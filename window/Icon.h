@@ -1,4 +1,4 @@
-// The window's small icon: the ship's outline, nose up, white on black, drawn by our own code.
+// The window's small icon: the game's icon design (window/IconDesign.h), drawn by our own code.
 #pragma once
 
 #include <array>

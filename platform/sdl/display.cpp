@@ -42,6 +42,15 @@ constexpr const char* WindowlessDrivers[] = {"offscreen", "dummy", "evdev"};
 constexpr const char* WaylandDriver = "wayland";
 constexpr const char* NoDisplayMessage = "Vexmoor: there is no display to open the window on";
 
+// The names the desktop knows the game by: the window's class on X and its app id on Wayland
+// are the desktop entry's name, so that a dock groups the window under the entry's icon; the
+// application's name is what the screensaver's inhibition and the sound server show.
+constexpr const char* AppId = VEXMOOR_APP_ID;
+constexpr const char* AppName = "Vexmoor";
+constexpr const char* PlayingActivity = "Playing Vexmoor";
+constexpr const char* X11ClassVariable = "SDL_VIDEO_X11_WMCLASS";
+constexpr const char* WaylandAppIdVariable = "SDL_VIDEO_WAYLAND_WMCLASS";
+
 DeviceContext GameDC{nullptr, 0, false, false, 0, 0};
 SDL_Window* SpareWindow = nullptr;  // see SizeBuffersAfresh
 bool FrameAtAnotherSize = false;  // the window has had another size since the last swap: the
@@ -121,6 +130,13 @@ std::string ScreenDrivers() {
 // can. SDL reports every X event before it handles it, which is how a key release the player
 // made is told from those SDL makes up when the focus goes (see ReleasedByFocusLoss).
 void StartVideo() {
+  // SDL reads the class and app id from its environment when its video starts; a player's own
+  // choice stands. The screensaver is SDL's to hold off only when asked (SetThreadExecutionState).
+  SDL_setenv(X11ClassVariable, AppId, 0);
+  SDL_setenv(WaylandAppIdVariable, AppId, 0);
+  SDL_SetHint(SDL_HINT_APP_NAME, AppName);
+  SDL_SetHint(SDL_HINT_SCREENSAVER_INHIBIT_ACTIVITY_NAME, PlayingActivity);
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   mesa::KeepCacheOffAFullDisk();
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if (asked && !*asked) asked = nullptr;
@@ -342,6 +358,17 @@ void ProcessMessages() {
   while (SDL_PollEvent(&event)) {
     if (!ReleasedByFocusLoss(event)) HandleEvent(event);
   }
+}
+
+std::uint32_t SetThreadExecutionState(std::uint32_t flags) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;
+  const std::uint32_t before = ES_CONTINUOUS | (SDL_IsScreenSaverEnabled() ? 0 : ES_DISPLAY_REQUIRED);
+  if (flags & ES_DISPLAY_REQUIRED) {
+    SDL_DisableScreenSaver();
+  } else {
+    SDL_EnableScreenSaver();
+  }
+  return before;
 }
 
 // A frame that may have been drawn while the window had another size is dropped rather than

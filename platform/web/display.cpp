@@ -210,6 +210,9 @@ void ProcessMessages() {
 }
 
 // The browser shows what was drawn when the game next hands the thread back, at its sleep.
+// A page has no say over the screen's sleep here: the browser keeps it, as before.
+std::uint32_t SetThreadExecutionState(std::uint32_t) { return 0; }
+
 bool SwapBuffers(HDC hdc) { return hdc && !hdc->Closed && hdc->FormatSet; }
 
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd) {

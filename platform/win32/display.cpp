@@ -356,6 +356,8 @@ void ProcessMessages() {
   }
 }
 
+std::uint32_t SetThreadExecutionState(std::uint32_t flags) { return ::SetThreadExecutionState(flags); }
+
 // A frame that may have been drawn at another size is dropped, as on every backend.
 bool SwapBuffers(HDC hdc) {
   if (!hdc || !hdc->Window || !hdc->Dc) return false;

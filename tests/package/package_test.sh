@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The packages as a player gets them: scripts/package.sh builds both; the Debian package is
-# unpacked into a scratch folder (nothing is installed on this machine), checked by lintian and
-# the desktop-entry and metainfo validators, and its game, started through its usr/games link from
-# an unrelated folder, shows the title picture and ends with status 0 on a close request; the
-# tarball's game does the same unpacked under a path with spaces; and cmake --install lays out
-# the same tree under a prefix of its own.
+# The packages as a player gets them: scripts/package.sh builds both Linux packages, the Debian
+# one through dpkg-buildpackage, and the browser zip, from a checkout whose path has a space. The Debian package is unpacked into
+# a scratch folder (nothing is installed on this machine), checked by lintian (pedantic) and the
+# desktop-entry and metainfo validators, and its game, started through its usr/games link from an
+# unrelated folder, shows the title picture and ends with status 0 on a close request; the
+# tarball's game does the same unpacked under a path with spaces, here and on a fresh minimal
+# Debian 12 with only the packages its README names; and cmake --install lays out the same tree
+# under a prefix of its own.
 # Usage: package_test.sh SOURCE-DIR BUILD-DIR VERSION SNAP CLOSER TITLE-CHECK, where BUILD-DIR is
 # the build that cmake --install installs from.
 set -euo pipefail
@@ -17,36 +19,51 @@ title_check=$6
 close_limit_ms=2000   # how long the game may take to end after the close request
 picture_limit_s=15    # how long the title picture may take to show, on a loaded machine
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexmoor-package-test-XXXXXX")
-trap 'rm -rf "$work"' EXIT  # until the private X server's own ending takes this over
+# shellcheck source=fresh_debian.sh
+source "$source_dir/tests/package/fresh_debian.sh"
+trap 'release_fresh_debian; rm -rf "$work"' EXIT  # until the private X server's own ending takes this over
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-echo "== scripts/package.sh"
+start_fresh_debian
+
+echo "== scripts/package.sh, in a checkout under a path with a space"
+checkout="$work/a checkout/vexmoor"
+mkdir -p "$checkout"
+tar -C "$source_dir" --exclude=./build --exclude='./build-*' --exclude=./dist --exclude=./.git \
+  --exclude=./tests/web/node_modules -cf - . | tar -C "$checkout" -xf -
 start=$(date +%s)
-bash "$source_dir/scripts/package.sh" "$work/dist" linux_deb linux_tarball || fail "scripts/package.sh failed"
+bash "$checkout/scripts/package.sh" "$work/dist" linux_deb linux_tarball web_zip || fail "scripts/package.sh failed"
 echo "took $(( $(date +%s) - start )) s"
 deb=$work/dist/vexmoor_${version}_$(dpkg --print-architecture).deb
 tarball=$work/dist/vexmoor-$version-linux-$(uname -m).tar.gz
 [ -f "$deb" ] || fail "no $deb"
 [ -f "$tarball" ] || fail "no $tarball"
+web_zip=$work/dist/vexmoor-$version-web.zip
+[ "$(python3 -c 'import sys, zipfile; print(len(zipfile.ZipFile(sys.argv[1]).namelist()))' "$web_zip" 2>/dev/null)" = 4 ] ||
+  fail "no browser zip of the page, its JS, wasm and data"
 
 # shellcheck source=../support/shell/private_x.sh
 source "$source_dir/tests/support/shell/private_x.sh"
 start_private_x
+trap 'release_fresh_debian; stop_private_x' EXIT
 
 echo "== lintian"
 lintian_status=0
-lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || lintian_status=$?
+lintian --pedantic --display-info --fail-on error,warning,info,pedantic --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || lintian_status=$?
 grep -v 'running with root privileges' "$work/lintian.txt" || true
-[ "$lintian_status" = 0 ] || fail "lintian reports errors or warnings"
+[ "$lintian_status" = 0 ] || fail "lintian reports tags, pedantic ones included"
 
 echo "== the unpacked tree"
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 [ "$(dpkg-deb -f "$deb" Package)" = vexmoor ] || fail "the package is not named vexmoor"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
-for library in libsdl2-2.0-0 libopenal1 libsndfile1 libgl1; do
-  dpkg-deb -f "$deb" Depends | grep -q "\b$library\b" || fail "the package does not depend on $library"
+# Each library the game needs, at the version it needs: the theme is MP3, which libsndfile reads
+# from 1.1.0 on.
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libsdl2-2.0-0 libopenal1 'libsndfile1 (>= 1.1.0)' libgl1 libopengl0; do
+  [[ ", $depends, " == *", $library"[,\ ]* ]] || fail "the package's Depends ($depends) lacks $library"
 done
 # The installed layout under a prefix: games/vexmoor a link to the program in lib/games/vexmoor,
 # each data file there a link into share/games/vexmoor, the icons at every size.
@@ -70,7 +87,10 @@ check_layout() {
 }
 check_layout "$root/usr" deb
 [ -s "$root/usr/share/man/man6/vexmoor.6.gz" ] || fail "no manual page"
-[ -s "$root/usr/share/doc/vexmoor/copyright" ] || fail "no copyright file"
+# The MIT licence, in the machine-readable copyright file and in the metainfo.
+copyright=$root/usr/share/doc/vexmoor/copyright
+grep -qx 'License: Expat' "$copyright" || fail "the copyright file does not give the MIT (Expat) licence"
+grep -q 'Permission is hereby granted, free of charge' "$copyright" || fail "the copyright file lacks the licence's text"
 zcat "$root/usr/share/man/man6/vexmoor.6.gz" | grep -q "^\.TH VEXMOOR 6 .*\"Vexmoor $version\"" ||
   fail "the manual page is not in section 6 or does not name version $version"
 
@@ -88,13 +108,16 @@ desktop-file-validate "${desktop[0]}" || fail "the desktop entry does not valida
 grep -qx 'Categories=Game;ArcadeGame;' "${desktop[0]}" || fail "the desktop entry is not in Game and ArcadeGame"
 appstreamcli validate --no-net "${metainfo[0]}" || fail "the metainfo does not validate"
 grep -q "<release version=\"$version\"" "${metainfo[0]}" || fail "the metainfo does not name release $version"
+grep -q '<project_license>MIT</project_license>' "${metainfo[0]}" || fail "the metainfo's project_license is not MIT"
+grep -q '<metadata_license>CC0-1.0</metadata_license>' "${metainfo[0]}" || fail "the metainfo's metadata_license is not CC0-1.0"
 
+# Usage: play_and_close NAME DATA-FOLDER COMMAND...
 # Starts a program from an unrelated folder, waits for its window to show the title picture of
 # the data folder given, closes it and checks that it ends with status 0 in time.
 play_and_close() {
-  local program=$1 data=$2 name=$3
+  local name=$1 data=$2
   mkdir -p "$work/elsewhere"
-  (cd "$work/elsewhere" && exec "$program") &
+  (cd "$work/elsewhere" && exec "${@:3}") &
   game_pid=$!
   local window
   window=$(game_window) || true
@@ -126,7 +149,7 @@ play_and_close() {
 }
 
 echo "== the unpacked game, through usr/games/vexmoor"
-play_and_close "$root/usr/games/vexmoor" "$root/usr/share/games/vexmoor" deb
+play_and_close deb "$root/usr/share/games/vexmoor" "$root/usr/games/vexmoor"
 
 echo "== the tarball, unpacked under a path with spaces"
 spaced="$work/a folder/with spaces"
@@ -135,7 +158,12 @@ tar -C "$spaced" -xzf "$tarball"
 folder="$spaced/vexmoor-$version-linux-$(uname -m)"
 [ -x "$folder/vexmoor" ] || fail "the tarball has no program vexmoor in $(basename "$folder")/"
 [ -s "$folder/README" ] || fail "the tarball has no README"
+cmp -s "$folder/LICENSE" "$source_dir/LICENSE" || fail "the tarball's LICENSE is not the project's"
+grep -qx 'License: Expat' "$folder/COPYRIGHT" || fail "the tarball's COPYRIGHT does not give the MIT licence"
 [ "$(find "$folder" -type l | wc -l)" = 0 ] || fail "the tarball holds links, which may not survive a copy"
-play_and_close "$folder/vexmoor" "$folder" tarball
+play_and_close tarball "$folder" "$folder/vexmoor"
+
+echo "== the tarball on a fresh Debian 12, with the packages its README names"
+try_tarball_on_fresh_debian "$tarball" "$folder/README"
 
 echo "both packages as expected"

@@ -199,6 +199,24 @@ TEST_F(MainTest, AStepThatEndsTheGameStopsTheStepsAndTheSamePassDrawsTheTitle) {
   EXPECT_EQ(Passes(), (std::vector<std::string>{"-", "swap step step clear title"}));
 }
 
+// The screen is held on from the pass whose messages start a game to the pass whose step ends
+// it, and not before or after: the screensaver may start on the title screen.
+TEST_F(MainTest, TheScreenIsHeldOnOnlyWhileAGameIsPlayed) {
+  standin::Ticks = {5000, 5045, 5050, 5060};
+  PlayFromFirstPass();
+  standin::OnStep = [](int step) {
+    if (step == 1) mGlobal::GameState = mGlobal::StateTitle;
+  };
+  mGlobal::Main();
+  Calls held;
+  int passes = 0;
+  for (const std::string& call : standin::Calls) {
+    if (call == "GetTickCount") ++passes;
+    if (call.rfind("SetThreadExecutionState", 0) == 0) held.push_back(std::to_string(passes) + " " + call);
+  }
+  EXPECT_EQ(held, (Calls{"1 SetThreadExecutionState(display required)", "2 SetThreadExecutionState(continuous)"}));
+}
+
 TEST_F(MainTest, ClosingEndsTheLoopRightAfterTheMessagesWithoutAnotherFrame) {
   standin::Ticks = {5000, 5011, 5022, 5033, 5044};
   standin::OnMessages = [](int call) {
@@ -206,9 +224,10 @@ TEST_F(MainTest, ClosingEndsTheLoopRightAfterTheMessagesWithoutAnotherFrame) {
     if (call == 2) fViewport::Form_Unload();
   };
   mGlobal::Main();
-  const Calls tail(standin::Calls.end() - 9, standin::Calls.end());
+  // The screen held on for the game is given back as the loop ends.
+  const Calls tail(standin::Calls.end() - 10, standin::Calls.end());
   EXPECT_EQ(tail, (Calls{"GetTickCount", "SwapBuffers(dc)", "StepWorld(10)", "glClear(16640)", "DrawGame", "Sleep(1)",
-                         "ProcessMessages", "ShutdownGL", "ShutdownAudio"}));
+                         "ProcessMessages", "SetThreadExecutionState(continuous)", "ShutdownGL", "ShutdownAudio"}));
   EXPECT_EQ(standin::Ticks.size(), 3u) << "two passes ran";
 }
 

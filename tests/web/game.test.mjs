@@ -136,13 +136,17 @@ describe('pictures and input', () => {
     assert.match(href, /^data:image\/png;base64,/);
     const icon = decodePng(Buffer.from(href.split(',')[1], 'base64'));
     assert.deepEqual([icon.width, icon.height], [18, 18]);
-    // The ship's outline in white on black, nose up, mirrored about the middle.
+    // The desktop icon's design: the ship's outline in white on a rounded square of night-blue
+    // sky, black in the corners, nose up, mirrored about the middle.
+    for (const [x, y] of [[0, 0], [17, 0], [0, 17], [17, 17]]) {
+      assert.ok(pixel(icon, x, y).every((v) => v < 30), `corner ${x},${y} is ${pixel(icon, x, y)}`);
+    }
+    const [skyR, skyG, skyB] = pixel(icon, 3, 8);
+    assert.ok(skyB > skyR && Math.max(skyR, skyG, skyB) < 80, `the sky beside the ship is ${[skyR, skyG, skyB]}`);
     const white = [];
     for (let y = 0; y < 18; ++y) {
       for (let x = 0; x < 18; ++x) {
-        const p = pixel(icon, x, y);
-        assert.ok(isWhite(p) || p.every((v) => v < 30), `pixel ${x},${y} is ${p}`);
-        if (isWhite(p)) white.push([x, y]);
+        if (isWhite(pixel(icon, x, y))) white.push([x, y]);
       }
     }
     assert.ok(white.length >= 20 && white.length <= 120, `${white.length} white pixels`);

@@ -82,16 +82,21 @@ TEST_F(SdlEventsTest, TheWindowIs512SquareWithItsCaptionIconAndFirstResize) {
   EXPECT_EQ(icon[0], 18u);
   EXPECT_EQ(icon[1], 18u);
   const auto pixel = [&](int column, int row) { return icon[2 + row * 18 + column] & 0xFFFFFFu; };
+  const auto channel = [&](int column, int row, int shift) { return (pixel(column, row) >> shift) & 0xFFu; };
+  const auto whitish = [&](int column, int row) {
+    return channel(column, row, 16) >= 200 && channel(column, row, 8) >= 200 && channel(column, row, 0) >= 200;
+  };
   EXPECT_EQ(pixel(0, 0), 0x000000u) << "the corners are background";
   EXPECT_EQ(pixel(17, 17), 0x000000u);
+  EXPECT_GT(channel(3, 8, 0), channel(3, 8, 16)) << "beside the ship, the square's night-blue sky";
   int white = 0;
   for (int row = 0; row < 18; ++row) {
-    for (int column = 0; column < 18; ++column) white += pixel(column, row) == 0xFFFFFFu;
+    for (int column = 0; column < 18; ++column) white += whitish(column, row);
   }
   EXPECT_GT(white, 30) << "the ship's outline";
   EXPECT_LT(white, 18 * 18 / 2);
   bool noseNearTheTop = false;
-  for (int column = 7; column <= 10; ++column) noseNearTheTop |= pixel(column, 1) == 0xFFFFFFu;
+  for (int column = 7; column <= 10; ++column) noseNearTheTop |= whitish(column, 2);
   EXPECT_TRUE(noseNearTheTop) << "nose up";
 }
 

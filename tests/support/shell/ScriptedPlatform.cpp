@@ -51,6 +51,12 @@ void ProcessMessages() {
   if (standin::Ticks.empty()) fViewport::Form_Unload();
 }
 
+std::uint32_t SetThreadExecutionState(std::uint32_t flags) {
+  standin::Record((flags & ES_DISPLAY_REQUIRED) ? "SetThreadExecutionState(display required)"
+                                                : "SetThreadExecutionState(continuous)");
+  return ES_CONTINUOUS;
+}
+
 bool SwapBuffers(HDC hdc) {
   standin::Record(hdc ? "SwapBuffers(dc)" : "SwapBuffers(null)");
   return hdc != nullptr;
