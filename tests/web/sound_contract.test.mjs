@@ -1,7 +1,7 @@
-// The sound library's conformance suite on the browser's backend, in the browser the tests run in: the
-// native build writes the fixtures, a page of their own loads them into the memory file system
-// and runs the call and encoding cases. The heard cases are not run here: the page's mix is not
-// captured. The browser decodes no ADPCM, so the suite expects those files refused, and says so.
+// The sound library's conformance suite on the browser's backend, in the browser the tests run
+// in: the native build writes the fixtures, a page of their own loads them into the memory file
+// system and runs the call and encoding cases. The heard cases are not run here: the page's mix is
+// not captured. The browser decodes no ADPCM, so the suite expects those files refused, and says so.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
