@@ -21,7 +21,9 @@ std::uint32_t GetTickCount();
 // Called by Main at the end of every loop pass: waits at least about the time asked (0 lets
 // other work run and returns), and hands control back to whatever delivers the window's events
 // and plays the sound meanwhile. In the browser that is essential: the page draws, plays and
-// takes input only while the game sleeps, so a Sleep that only spins would freeze it.
+// takes input only while the game sleeps, so a Sleep that only spins would freeze it. Once the
+// page is going away for good the browser wakes no sleeper again: the sleep under way ends at
+// once, and so does every later one, so that the game's last passes see the close.
 void Sleep(std::uint32_t milliseconds);
 
 // Called by Main at start-up, once: the folder that holds the executable, as the system

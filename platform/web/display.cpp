@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/virtual_keys.h"
+#include "platform/web/Leaving.h"
 #include "window/fViewport.h"
 
 namespace os {
@@ -165,8 +166,11 @@ EM_JS(void, SetPageIcon, (const std::uint8_t* rgb, int width, int height), {
 
 }  // namespace os
 
+// The browser fires no timer for a page that has gone: the game's sleep ends at once, and its
+// next pass sees the close while the page is still there.
 extern "C" EMSCRIPTEN_KEEPALIVE void VexmoorPageGone() {
   os::Queue.push_back({os::MessageKind::Close, 0, 0, 0.0f, 0.0f});
+  os::web::EndSleeping();
 }
 
 namespace os {
@@ -228,7 +232,7 @@ bool SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* pfd) {
 }
 
 HGLRC wglCreateContext(HDC hdc) {
-  if (!hdc || !hdc->FormatSet) return nullptr;
+  if (!hdc || hdc->Closed || !hdc->FormatSet) return nullptr;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = ChosenContext;
   ChosenContext = 0;
   if (context == 0) context = MakeCanvasContext();

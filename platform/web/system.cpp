@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+#include "platform/web/Leaving.h"
+
 namespace os {
 
 namespace {
@@ -17,14 +19,38 @@ namespace {
 constexpr const char* DataFolder = "/";  // where the page's data package puts the files
 constexpr double CounterWrap = 4294967296.0;  // 2^32 milliseconds
 
+bool Leaving = false;  // the page is going for good: there is nothing left to hand the thread to
+
+// A sleep the page can end early: the thread goes back to the browser until the time is up.
+EM_ASYNC_JS(void, SleepInPage, (double milliseconds), {
+  await new Promise((done) => {
+    const timer = setTimeout(done, milliseconds);
+    Module.vexmoorEndSleep = () => { clearTimeout(timer); done(); };
+  });
+  Module.vexmoorEndSleep = null;
+});
+
+EM_JS(void, EndSleepInPage, (), { if (Module.vexmoorEndSleep) Module.vexmoorEndSleep(); });
+
 }  // namespace
+
+namespace web {
+
+void EndSleeping() {
+  Leaving = true;
+  EndSleepInPage();
+}
+
+}  // namespace web
 
 std::uint32_t GetTickCount() {
   // Milliseconds since the page began to load; the page is the game's whole system.
   return static_cast<std::uint32_t>(std::fmod(std::floor(emscripten_get_now()), CounterWrap));
 }
 
-void Sleep(std::uint32_t milliseconds) { emscripten_sleep(milliseconds); }
+void Sleep(std::uint32_t milliseconds) {
+  if (!Leaving) SleepInPage(milliseconds);
+}
 
 std::string ExecutableFolder() { return DataFolder; }
 

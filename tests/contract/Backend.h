@@ -1,7 +1,7 @@
 // What the platform conformance suites need from the machine under test beside the headers
 // themselves: the system's own events for the game window, made as the system makes them, and
-// what the window system holds. SdlBackend.cpp and Win32Backend.cpp implement it; each false
-// result means the event could not be made.
+// what the window system holds. SdlBackend.cpp, Win32Backend.cpp and WebBackend.cpp implement
+// it; each false result means the event could not be made.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,8 @@ bool MovePointer(int x, int y);
 bool TakeFocusAway();  // another window takes the keyboard
 bool GiveFocusBack();
 bool ResizeFromOutside(int width, int height);  // as another program would
+// Where the window has no size of its own for anything outside to change, why; null elsewhere.
+const char* NoSizeToLose();
 // Minimising and restoring as the player does it; Minimise gives the reason where the machine
 // cannot, and null where it has begun.
 const char* Minimise();
@@ -33,8 +35,11 @@ bool ClientSize(int& width, int& height);       // as the window system holds it
 std::string CaptionNow();
 bool RequestClose();  // as the window's close button does
 
-// The system's own millisecond count since its start, not cut to 32 bits.
+// The system's own millisecond count since its start (the page's since its load), not cut to
+// 32 bits.
 std::uint64_t SystemMilliseconds();
+// Where the program is no file in the executable folder, why; null elsewhere.
+const char* ProgramNotInItsFolder();
 // Makes a named pipe at a path of the system's naming (name is a plain file name) with no
 // writer; returns its path, or "" where the system has none. RemovePipe undoes it.
 std::string MakeNamedPipe(const std::string& folder, const std::string& name);

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "platform/display.h"
 #include "platform/system.h"
@@ -25,13 +24,16 @@ using namespace std::chrono_literals;
 constexpr int Size = 512;  // pixels: the window's client area, as the game shows it
 constexpr std::uint32_t SleepMs = 200;  // long enough for the system to have delivered an event
 constexpr auto Patience = 5s;  // a loaded machine's longest wait for an event of the server's
+constexpr std::uint32_t PollMs = 5;  // between two looks at the handlers' calls
 
+// The waits hand control back with Sleep, as the game's loop does: in a page nothing is
+// delivered until the thread goes back to the browser.
 bool PumpUntil(const std::function<bool()>& condition) {
   const auto end = std::chrono::steady_clock::now() + Patience;
   while (std::chrono::steady_clock::now() < end) {
     os::ProcessMessages();
     if (condition()) return true;
-    std::this_thread::sleep_for(5ms);
+    os::Sleep(PollMs);
   }
   return false;
 }
@@ -41,7 +43,7 @@ void PumpFor(std::chrono::milliseconds length) {
   const auto end = std::chrono::steady_clock::now() + length;
   while (std::chrono::steady_clock::now() < end) {
     os::ProcessMessages();
-    std::this_thread::sleep_for(5ms);
+    os::Sleep(PollMs);
   }
 }
 
@@ -283,6 +285,18 @@ TEST_P(Sizes, AWindowSizedFromOutsideGoesBackAndDropsOneFrame) {
   ASSERT_TRUE(PumpUntil([] { return os::SwapBuffers(os::GetGameDC()); })) << "no frame shown before the resize";
   Calls.clear();
   ASSERT_TRUE(contract::ResizeFromOutside(c.Width, c.Height));
+  if (const char* reason = contract::NoSizeToLose()) {
+    // Nothing outside changes such a window: no Form_Resize, no frame dropped.
+    PumpFor(300ms);
+    EXPECT_FALSE(Saw("Resize")) << reason;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(contract::ClientSize(width, height));
+    EXPECT_EQ(width, Size) << reason;
+    EXPECT_EQ(height, Size) << reason;
+    EXPECT_TRUE(os::SwapBuffers(os::GetGameDC())) << reason;
+    return;
+  }
   ASSERT_TRUE(PumpUntil([] { return Saw("Resize"); })) << "no Form_Resize";
   int width = 0;
   int height = 0;

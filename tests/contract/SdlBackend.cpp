@@ -130,6 +130,8 @@ bool ResizeFromOutside(int width, int height) {
   return true;
 }
 
+const char* NoSizeToLose() { return nullptr; }
+
 const char* Minimise() { return "the tests' X server has no window manager, which alone minimises a window"; }
 bool Restore() { return false; }
 bool IsMinimised() { return false; }
@@ -148,6 +150,8 @@ std::string CaptionNow() {
 }
 
 bool RequestClose() { return standin::SendCloseRequest(os::testing::GameXWindow()); }
+
+const char* ProgramNotInItsFolder() { return nullptr; }
 
 std::uint64_t SystemMilliseconds() {
   timespec now{};

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/system.h"
@@ -99,6 +98,8 @@ TEST(System, TheExecutableFolderHoldsThisProgram) {
   const std::string folder = os::ExecutableFolder();
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.back(), os::FolderSeparator);
+  EXPECT_TRUE(fs::is_directory(folder)) << folder;
+  if (const char* reason = contract::ProgramNotInItsFolder()) GTEST_SKIP() << reason;
   bool found = false;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
     found |= entry.path().filename().string().rfind("contract_system_test", 0) == 0;
@@ -150,7 +151,7 @@ TEST(System, TheTimeOfDayIsLocalSecondsSinceMidnight) {
   apart = std::min(apart, SecondsPerDay - apart);  // across midnight
   EXPECT_LT(apart, 2.0);
   // The fraction: two readings a little apart differ by less than a second, and by something.
-  std::this_thread::sleep_for(30ms);
+  os::Sleep(30);
   const double later = os::TimeOfDay();
   if (later > seconds) {
     EXPECT_LT(later - seconds, 1.0);

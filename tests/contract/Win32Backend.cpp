@@ -150,6 +150,8 @@ bool ResizeFromOutside(int width, int height) {
 }
 
 // The window menu's commands, which the title bar's buttons send too.
+const char* NoSizeToLose() { return nullptr; }
+
 const char* Minimise() {
   return PostMessageA(GameWindow(), WM_SYSCOMMAND, SC_MINIMIZE, 0) ? nullptr : "the window took no command";
 }
@@ -171,6 +173,8 @@ std::string CaptionNow() {
 }
 
 bool RequestClose() { return PostMessageA(GameWindow(), WM_SYSCOMMAND, SC_CLOSE, 0) != FALSE; }
+
+const char* ProgramNotInItsFolder() { return nullptr; }
 
 std::uint64_t SystemMilliseconds() { return GetTickCount64(); }
 

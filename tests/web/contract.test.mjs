@@ -1,7 +1,7 @@
-// The display and system contracts (platform/display.h, platform/system.h) as the browser's
-// backend keeps them, in the page's own terms: Sleep hands the thread back to the page, the
-// game's keys are the page's no longer, and the caption is the page's title. The cases the
-// page cannot run say why where they skip.
+// The display and system contracts (platform/display.h, platform/system.h) as the game's own
+// page keeps them: Sleep hands the thread back to the page, the game's keys are the page's no
+// longer, and the caption is the page's title. The suites' own cases run on the browser backend
+// in display_contract.test.mjs.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { clickCanvas, openGame, startBrowser } from './harness.mjs';
@@ -51,8 +51,4 @@ describe('the platform contract in the browser', () => {
     await game.page.waitForFunction(() => document.title === 'Vexmoor -- Score: 0', { timeout: 10000 });
     assert.deepEqual(game.errors, []);
   });
-
-  test.skip('a window sized from outside goes back: the canvas has no size of its own to lose');
-  test.skip('losing the focus releases nothing: a headless page has no other window to give the keyboard to');
-  test.skip('the clock is the system count: the page counts from its load, as system.h says, and only the game reads it');
 });
