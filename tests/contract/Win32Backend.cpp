@@ -149,9 +149,9 @@ bool ResizeFromOutside(int width, int height) {
   return done;
 }
 
-// The window menu's commands, which the title bar's buttons send too.
 const char* NoSizeToLose() { return nullptr; }
 
+// The window menu's commands, which the title bar's buttons send too.
 const char* Minimise() {
   return PostMessageA(GameWindow(), WM_SYSCOMMAND, SC_MINIMIZE, 0) ? nullptr : "the window took no command";
 }
