@@ -95,17 +95,19 @@ bool ReleaseKey(Key key) { return Run(std::string("keyup ") + KeySymbol(key)); }
 // The server repeats a held key only after most of a second; SDL's own repeat event stands in.
 bool RepeatKey(Key key) { return os::testing::PushKey(SdlName(key), true, true); }
 
+// The server takes the fake move and the button in the order sent, so a press or release needs
+// no wait for the pointer: and xdotool's --sync waits 15 s for a move that is not needed.
+std::string PointerAt(int x, int y) {
+  return "mousemove --window " + GameWindow() + " " + std::to_string(x) + " " + std::to_string(y);
+}
+
 bool PressButton(int bit, int x, int y) {
-  return Run("mousemove --sync --window " + GameWindow() + " " + std::to_string(x) + " " + std::to_string(y) +
-             " mousedown " + std::to_string(XButton(bit)));
+  return Run(PointerAt(x, y) + " mousedown " + std::to_string(XButton(bit)));
 }
 bool ReleaseButton(int bit, int x, int y) {
-  return Run("mousemove --sync --window " + GameWindow() + " " + std::to_string(x) + " " + std::to_string(y) +
-             " mouseup " + std::to_string(XButton(bit)));
+  return Run(PointerAt(x, y) + " mouseup " + std::to_string(XButton(bit)));
 }
-bool MovePointer(int x, int y) {
-  return Run("mousemove --sync --window " + GameWindow() + " " + std::to_string(x) + " " + std::to_string(y));
-}
+bool MovePointer(int x, int y) { return Run(PointerAt(x, y)); }
 
 bool TakeFocusAway() {
   if (!X().display) return false;
