@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/pad.h"
 #include "platform/virtual_keys.h"
 #include "platform/web/Leaving.h"
+#include "platform/web/pad.h"
 #include "window/fViewport.h"
 
 namespace os {
@@ -121,8 +123,8 @@ EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ChosenContext = 0;
 
 void Dispatch(const Message& message) {
   switch (message.Kind) {
-    case MessageKind::KeyDown: fViewport::Form_KeyDown(message.Code, message.Shift); return;
-    case MessageKind::KeyUp: fViewport::Form_KeyUp(message.Code, message.Shift); return;
+    case MessageKind::KeyDown: KeyboardKeyDown(message.Code, message.Shift); return;
+    case MessageKind::KeyUp: KeyboardKeyUp(message.Code, message.Shift); return;
     case MessageKind::MouseDown:
       fViewport::Form_MouseDown(message.Code, message.Shift, message.X, message.Y);
       return;
@@ -189,6 +191,7 @@ void ProcessMessages() {
     if (!GameDC.Closed) Dispatch(message);
   }
   Queue.clear();
+  if (GameDC.Opened && !GameDC.Closed) web::PollPads();
 }
 
 // The browser shows what was drawn when the game next hands the thread back, at its sleep.

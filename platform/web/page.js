@@ -11,6 +11,7 @@ function fail(text) {
   status.textContent = text;
   status.hidden = false;
   document.getElementById('keys').hidden = true;
+  document.getElementById('pad-note').hidden = true;
   note.hidden = true;
   note.style.display = 'none';
 }

@@ -51,7 +51,7 @@ async function pageStatus(game) {
     };
     return {
       status: shown('status') ? document.getElementById('status').textContent : '',
-      promises: shown('keys') || shown('sound-note'),
+      promises: shown('keys') || shown('pad-note') || shown('sound-note'),
     };
   });
 }
