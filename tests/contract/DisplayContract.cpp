@@ -372,6 +372,20 @@ TEST_F(Pads, AStickJitteringAtTheDeadZonesEdgeGivesOnePressAndOneRelease) {
   EXPECT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyUp", LeftKey, 0)); }));
 }
 
+// Pushed across, halfway between two directions, the stick holds both; straight on, only one.
+TEST_F(Pads, AStickPushedAcrossHoldsBothItsDirections) {
+  ASSERT_NO_FATAL_FAILURE(Plug(1));
+  ASSERT_TRUE(contract::SetPadAxis(0, PadAxis::LeftX, 0.7f));
+  ASSERT_TRUE(contract::SetPadAxis(0, PadAxis::LeftY, -0.7f));
+  ASSERT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyDown", RightKey, 0)) && Saw(KeyCall("KeyDown", UpKey, 0)); }))
+      << testing::PrintToString(Calls);
+  ASSERT_TRUE(contract::SetPadAxis(0, PadAxis::LeftX, 0));
+  ASSERT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyUp", RightKey, 0)); })) << testing::PrintToString(Calls);
+  EXPECT_FALSE(Saw(KeyCall("KeyUp", UpKey, 0))) << "straight up, the stick still thrusts";
+  ASSERT_TRUE(contract::SetPadAxis(0, PadAxis::LeftY, 0));
+  EXPECT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyUp", UpKey, 0)); }));
+}
+
 class PadAndKeyboard : public Pads, public testing::WithParamInterface<bool> {};
 
 // Whichever of the two lets go first, the control stays held until the other lets go too.
@@ -406,18 +420,20 @@ INSTANTIATE_TEST_SUITE_P(Contract, PadAndKeyboard, testing::Values(true, false),
                          });
 
 TEST_F(Pads, SeveralPadsAllCountAndAControlIsLetGoWhenTheLastLetsGo) {
-  ASSERT_NO_FATAL_FAILURE(Plug(2));
-  ASSERT_TRUE(contract::SetPadButton(0, PadButton::A, true));
-  ASSERT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyDown", FireKey, 0)); }));
-  ASSERT_TRUE(contract::SetPadButton(1, PadButton::A, true));
-  ASSERT_TRUE(PumpUntil([] { return CountOf(MouseCall("MouseDown", fViewport::LeftButtonBit, Centre, Centre)) == 2; }))
-      << "each pad's press is a click: " << testing::PrintToString(Calls);
-  ASSERT_TRUE(contract::SetPadButton(0, PadButton::A, false));
+  constexpr int Several = 4;  // as many as XInput has slots
+  ASSERT_NO_FATAL_FAILURE(Plug(Several));
+  for (int pad = 0; pad < Several; ++pad) {
+    ASSERT_TRUE(contract::SetPadButton(pad, PadButton::A, true));
+    ASSERT_TRUE(PumpUntil([&] { return CountOf(MouseCall("MouseDown", fViewport::LeftButtonBit, Centre, Centre)) == pad + 1; }))
+        << "each pad's press is a click: " << testing::PrintToString(Calls);
+  }
+  EXPECT_EQ(CountOf(KeyCall("KeyDown", FireKey, 0)), 1);
+  for (int pad = 0; pad + 1 < Several; ++pad) ASSERT_TRUE(contract::SetPadButton(pad, PadButton::A, false));
   ASSERT_NO_FATAL_FAILURE(Sentinel(0, PadButton::DpadLeft, LeftKey));
-  EXPECT_FALSE(Saw(KeyCall("KeyUp", FireKey, 0))) << "the second pad holds it still";
-  ASSERT_TRUE(contract::SetPadButton(1, PadButton::DpadRight, true));
-  EXPECT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyDown", RightKey, 0)); })) << "the second pad turns too";
-  ASSERT_TRUE(contract::SetPadButton(1, PadButton::A, false));
+  EXPECT_FALSE(Saw(KeyCall("KeyUp", FireKey, 0))) << "the last pad holds it still";
+  ASSERT_TRUE(contract::SetPadButton(Several - 1, PadButton::DpadRight, true));
+  EXPECT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyDown", RightKey, 0)); })) << "the last pad turns too";
+  ASSERT_TRUE(contract::SetPadButton(Several - 1, PadButton::A, false));
   ASSERT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyUp", FireKey, 0)); }));
   EXPECT_EQ(CountOf(KeyCall("KeyDown", FireKey, 0)), 1);
 }
