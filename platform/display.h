@@ -30,6 +30,27 @@
 //   system passes on a position outside the area (a drag past its edge) it keeps its sign. The
 //   page passes on only what happens over the canvas.
 //
+// The pad: a game pad of the standard layout (the D-pad, four face buttons, Start, two sticks,
+// two triggers) is turned into the same calls, so the game never learns of it. The mapping is
+// fixed: the D-pad's left, right and up, and the left stick pushed that way, hold Left (37),
+// Right (39) and Up (38); the right trigger pressed past half-way holds Up too; A (the bottom
+// face button) and X (the left one) hold Ctrl (17); A and Start each give a left-button click
+// (a Form_MouseDown and a Form_MouseUp at once) at the client area's centre, which starts a game
+// on the title screen. Its calls carry no shift bits.
+// - The stick's dead zone is radial, a quarter of its travel; once past it the stick counts
+//   until it is back well inside, so an axis jittering around the edge makes no stream of
+//   presses and releases. The trigger's half-way mark is kept the same way.
+// - A control held on the keyboard and on the pad at once stays held until both let go: the
+//   handlers see one Form_KeyUp, when the last of them lets go. A control's first holder gives
+//   its Form_KeyDown; a key's repeats still pass on as repeats.
+// - Pads come and go at any time, several at once all count, and a pad pulled out lets go of
+//   whatever it held (it can never send those releases itself), unlike the focus rule above.
+// - With no pad, no pad library or no pad driver the game runs as without, and says nothing.
+// The rule is written once, in platform/pad.h; each backend feeds it the keyboard's keys and its
+// pads' state: SDL's game controllers with SDL's own mapping database, XInput's slots 0-3 read
+// once each ProcessMessages, the page's gamepads of the "standard" mapping (which a browser
+// shows only after the pad's first button press).
+//
 // The window's size: the window keeps the size it was shown with. When anything else gives it
 // another size (a window manager, another program, a maximise), the backend puts it back,
 // calls Form_Resize, and drops the frame that may have been drawn meanwhile (see SwapBuffers).

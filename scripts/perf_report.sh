@@ -51,6 +51,45 @@ for _ in $(seq "$starts"); do
 done
 echo "The Windows game under Wine beside the Linux game, ${seconds} s a measurement, by turns..." >&2
 windows=$(bash bench/windows_figures.sh "$seconds")
+
+# Key to picture: the time from a press to the first frame on the screen that shows it, measured
+# from outside with XTest, beside the game's 10 ms step: a key in the Linux game and in the
+# Windows game under Wine (a prefix of its own, ended after), and a D-pad press of SDL's virtual
+# pad, put into the Linux game's process for the measurement.
+presses=20
+echo "Key to picture, ${presses} presses each: the Linux game by key and by pad, the Windows game by key..." >&2
+key_to_picture=("$bench/vexmoor_key_to_picture" --presses "$presses")
+key_linux=$("${key_to_picture[@]}" "$bin/vexmoor")
+key_pad=$("${key_to_picture[@]}" --pad build/tests/e2e/libvexmoor_pad_preload.so "$bin/vexmoor")
+key_wine=$(export WINEPREFIX=$work/key-prefix WINEDEBUG=-all
+  bash tests/support/wine/wine_run.sh
+  "${key_to_picture[@]}" bash tests/support/wine/wine_run.sh build-windows/bin/vexmoor.exe
+  wineserver -k 2>/dev/null || true)
+key_to_picture_section() {
+  local step_ms=10
+  key_row() {  # label, the figures of one kind of press
+    local median worst
+    median=$(awk '$1 == "press_median_ms" { print $2 }' <<<"$2")
+    worst=$(awk '$1 == "press_worst_ms" { print $2 }' <<<"$2")
+    printf '| %s | %s ms | %s ms | %s |\n' "$1" "$median" "$worst" "$(ratio "$median" "$step_ms")"
+  }
+  echo "## Key to picture"
+  echo
+  echo "vexmoor_key_to_picture: the real game on the private Xvfb, clicked into a game; an outside X"
+  echo "client sends a press (Right and Left by turns, each once the picture has kept still) and polls"
+  echo "the window's pixels until the ship's outline turns. A key goes through XTest; the pad's press"
+  echo "is a D-pad press of SDL's virtual pad in the game's process. ${presses} presses of each. The game"
+  echo "takes its input once a pass and steps every ${step_ms} ms: a press waits for the next message"
+  echo "processing, then comes a step, the draw and the swap."
+  echo
+  echo "| Press | Median | Worst | Median in ${step_ms} ms steps |"
+  echo "|---|---|---|---|"
+  key_row "Key, Linux game" "$key_linux"
+  key_row "Pad's D-pad, Linux game" "$key_pad"
+  key_row "Key, Windows game under Wine" "$key_wine"
+  echo
+}
+
 game_start=$(awk '{ print $2 }' "$work/game_starts" | median)
 floor_start=$(awk '{ print $2 }' "$work/floor_starts" | median)
 
@@ -94,6 +133,7 @@ kib_to_mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
   row "Restoring the full world alone" "$(value "$steps" BM_RestoreOnly)" - µs "-"
   row "Plain hit pass: a double square root for each of 65,025 pairs" "$plain" - µs "-"
   echo
+  key_to_picture_section
   echo "## Frame time of each view on llvmpipe"
   echo
   echo "graphics_bench on the real game window: a view is timed up to glFinish, so the rasteriser's"

@@ -21,7 +21,7 @@ windows=("${playing[@]}" g++-mingw-w64-x86-64-posix mingw-w64-tools googletest z
 # The tests' and benchmarks' own libraries, built beside the game.
 test_libraries=(libgtest-dev libgmock-dev libbenchmark-dev)
 # Driving the real game on a private X server.
-x_driving=(xvfb xauth xdotool x11-utils libx11-dev libxss-dev)
+x_driving=(xvfb xauth xdotool x11-utils libx11-dev libxss-dev libxtst-dev)
 # Everything the test command runs: every role above, and the tools only the tests use.
 testing=(
   "${browser[@]}" "${deb[@]}" "${windows[@]}" "${test_libraries[@]}" "${x_driving[@]}"

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/pad.h"
 #include "platform/pixel_format.h"
+#include "platform/sdl/pad.h"
 #include "platform/sdl/shader_cache.h"
 #include "platform/virtual_keys.h"
 #include "window/fViewport.h"
@@ -257,9 +259,9 @@ void HandleEvent(const SDL_Event& event) {
       if (key == NoVirtualKey) return;
       const int shift = ShiftOf(event.key.keysym.mod);
       if (event.type == SDL_KEYDOWN) {
-        fViewport::Form_KeyDown(key, shift);
+        KeyboardKeyDown(key, shift);
       } else {
-        fViewport::Form_KeyUp(key, shift);
+        KeyboardKeyUp(key, shift);
       }
       return;
     }
@@ -290,6 +292,7 @@ void HandleEvent(const SDL_Event& event) {
       CloseGameWindow();
       return;
     default:
+      if (GameDC.Window) sdl::HandlePadEvent(event);
       return;
   }
 }
@@ -337,6 +340,7 @@ void ShowGameWindow(int width, int height, const char* caption, const std::uint8
     }
   }
   SDL_ShowWindow(GameDC.Window);
+  sdl::StartPads();
 }
 
 // A window closed during start-up still leaves its device context to InitGL, so that the

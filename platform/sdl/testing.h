@@ -28,6 +28,15 @@ bool PushCloseRequest();
 bool PushSizeChange(int width, int height);
 bool PushFocusLoss();
 
+// A pad of the standard layout on SDL's virtual joystick driver, plugged in, played and pulled out
+// as a device is. AttachPad returns the pad's number for the other calls, -1 when SDL makes none.
+// Buttons and axes go by SDL's names ("a", "start", "dpleft"; "leftx", "righttrigger"), axes
+// from -1 to 1 (a trigger from 0).
+int AttachPad();
+bool SetPadButton(int pad, const char* button, bool held);
+bool SetPadAxis(int pad, const char* axis, float value);
+bool DetachPad(int pad);
+
 // Whether SDL takes the game window to have the keyboard focus.
 bool GameWindowHasFocus();
 

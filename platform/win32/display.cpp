@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/pad.h"
 #include "platform/pixel_format.h"
+#include "platform/win32/pad.h"
 #include "window/fViewport.h"
 
 namespace os {
@@ -92,13 +94,13 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) 
   switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      fViewport::Form_KeyDown(static_cast<int>(w & VirtualKeyMask), ModifiersNow());
+      KeyboardKeyDown(static_cast<int>(w & VirtualKeyMask), ModifiersNow());
       // Alt and F10 are keys of the system menu as well; Alt+F4 still closes the window.
       if (message == WM_SYSKEYDOWN) break;
       return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-      fViewport::Form_KeyUp(static_cast<int>(w & VirtualKeyMask), ModifiersNow());
+      KeyboardKeyUp(static_cast<int>(w & VirtualKeyMask), ModifiersNow());
       if (message == WM_SYSKEYUP) break;
       return 0;
     case WM_LBUTTONDOWN:
@@ -345,6 +347,7 @@ void SetWindowCaption(const char* text) {
 }
 
 void ProcessMessages() {
+  if (GameDC.Window) win32::PollPads();
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {

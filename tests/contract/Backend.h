@@ -35,6 +35,18 @@ bool ClientSize(int& width, int& height);       // as the window system holds it
 std::string CaptionNow();
 bool RequestClose();  // as the window's close button does
 
+// Pads of the standard layout, made as the system's own devices are (SDL's virtual joystick,
+// XInput's state through the backend's seam, the page's gamepads), each by the case's number for
+// it from 0. Plugging one in, as a player does, needs no other input first. NoPad gives the reason
+// where the machine can make none, and null elsewhere.
+enum class PadButton { A, X, Start, DpadLeft, DpadRight, DpadUp };
+enum class PadAxis { LeftX, LeftY, RightTrigger };  // -1 to 1, y downwards; the trigger 0 to 1
+const char* NoPad();
+bool PlugPad(int pad);
+bool UnplugPad(int pad);
+bool SetPadButton(int pad, PadButton button, bool held);
+bool SetPadAxis(int pad, PadAxis axis, float value);
+
 // The system's own millisecond count since its start (the page's since its load), not cut to
 // 32 bits.
 std::uint64_t SystemMilliseconds();

@@ -1,7 +1,7 @@
 // The display contract (platform/display.h), written once in its own terms and run against
 // each backend: the handlers' key codes, repeats, the focus rule, mouse bits and positions, the
-// first Form_Resize, the resize rule, the caption, the close and what a window closed during
-// start-up leaves. Each test runs in a process of its own, with a fresh window.
+// first Form_Resize, the resize rule, the caption, the close, what a window closed during
+// start-up leaves, and the pad's mapping, dead zone, holds shared with the keyboard and removal. Each test runs in a process of its own, with a fresh window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -225,6 +225,236 @@ TEST_F(Display, LosingTheFocusReleasesNothing) {
   ASSERT_TRUE(contract::PressKey(Key::Left));
   ASSERT_TRUE(contract::ReleaseKey(Key::Left));
   EXPECT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyUp", 37, 0)); })) << "a release with the focus back counts";
+}
+
+// Pads. Each case plugs its pads in with the window already up, as a player would.
+using contract::PadAxis;
+using contract::PadButton;
+
+constexpr int Centre = Size / 2;  // pixels: where a pad's click lands
+constexpr int FireKey = 17;
+constexpr int LeftKey = 37;
+constexpr int UpKey = 38;
+constexpr int RightKey = 39;
+constexpr int RepeatedJitters = 6;  // trips of a stick across the dead zone's edge
+
+void ExpectClick(std::vector<std::string>& expected) {
+  expected.push_back(MouseCall("MouseDown", fViewport::LeftButtonBit, Centre, Centre));
+  expected.push_back(MouseCall("MouseUp", fViewport::LeftButtonBit, Centre, Centre));
+}
+
+class Pads : public Display {
+ protected:
+  void SetUp() override {
+    if (const char* reason = contract::NoPad()) GTEST_SKIP() << reason;
+    Display::SetUp();
+  }
+
+  void TearDown() override {
+    for (int pad = 0; pad < Plugged; ++pad) contract::UnplugPad(pad);
+    Display::TearDown();
+  }
+
+  void Plug(int pads) {
+    for (; Plugged < pads; ++Plugged) ASSERT_TRUE(contract::PlugPad(Plugged));
+  }
+
+  // A press the case waits for, so that the changes set before it have been taken in (those
+  // taken in at the same time may come in any order).
+  void Sentinel(int pad, PadButton button, int key) {
+    ASSERT_TRUE(contract::SetPadButton(pad, button, true));
+    ASSERT_TRUE(PumpUntil([&] { return Saw(KeyCall("KeyDown", key, 0)); })) << testing::PrintToString(Calls);
+  }
+
+  int Plugged = 0;
+};
+
+struct PadCase {
+  const char* Name;
+  bool IsButton;
+  PadButton Button;
+  PadAxis Axis;
+  float Value;     // where the axis is pushed to; back to 0 for the release
+  int VirtualKey;  // the control it holds; 0: none
+  bool Clicks;
+};
+
+void PrintTo(const PadCase& c, std::ostream* out) { *out << c.Name; }
+
+constexpr PadCase PadCases[] = {
+    {"DpadLeft", true, PadButton::DpadLeft, PadAxis::LeftX, 0, LeftKey, false},
+    {"DpadRight", true, PadButton::DpadRight, PadAxis::LeftX, 0, RightKey, false},
+    {"DpadUp", true, PadButton::DpadUp, PadAxis::LeftX, 0, UpKey, false},
+    {"A", true, PadButton::A, PadAxis::LeftX, 0, FireKey, true},
+    {"X", true, PadButton::X, PadAxis::LeftX, 0, FireKey, false},
+    {"Start", true, PadButton::Start, PadAxis::LeftX, 0, 0, true},
+    {"StickLeft", false, PadButton::A, PadAxis::LeftX, -1.0f, LeftKey, false},
+    {"StickRight", false, PadButton::A, PadAxis::LeftX, 0.6f, RightKey, false},
+    {"StickUp", false, PadButton::A, PadAxis::LeftY, -0.3f, UpKey, false},
+    {"TriggerPastHalfWay", false, PadButton::A, PadAxis::RightTrigger, 0.6f, UpKey, false},
+};
+
+class PadMapping : public Pads, public testing::WithParamInterface<PadCase> {};
+
+TEST_P(PadMapping, AControlIsHeldWhileThePadHoldsItAndLetGoAfter) {
+  const PadCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Plug(1));
+  const auto set = [&](bool held) {
+    return c.IsButton ? contract::SetPadButton(0, c.Button, held) : contract::SetPadAxis(0, c.Axis, held ? c.Value : 0);
+  };
+  std::vector<std::string> expected;
+  if (c.Clicks) ExpectClick(expected);
+  if (c.VirtualKey) expected.push_back(KeyCall("KeyDown", c.VirtualKey, 0));
+  ASSERT_TRUE(set(true));
+  ASSERT_TRUE(PumpUntil([&] { return Calls.size() >= expected.size(); }));
+  ASSERT_TRUE(set(false));
+  if (c.VirtualKey) {
+    expected.push_back(KeyCall("KeyUp", c.VirtualKey, 0));
+    ASSERT_TRUE(PumpUntil([&] { return Saw(expected.back()); })) << testing::PrintToString(Calls);
+  }
+  // A press of another control, once the release has come, shows that nothing else came between.
+  const bool turnsLeft = c.VirtualKey == LeftKey;
+  const int sentinelKey = turnsLeft ? RightKey : LeftKey;
+  ASSERT_NO_FATAL_FAILURE(Sentinel(0, turnsLeft ? PadButton::DpadRight : PadButton::DpadLeft, sentinelKey));
+  expected.push_back(KeyCall("KeyDown", sentinelKey, 0));
+  EXPECT_EQ(Calls, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contract, PadMapping, testing::ValuesIn(PadCases),
+                         [](const testing::TestParamInfo<PadCase>& p) { return std::string(p.param.Name); });
+
+struct RestCase {
+  const char* Name;
+  float X;  // the left stick, a share of its travel
+  float Y;
+  float Trigger;
+};
+
+void PrintTo(const RestCase& c, std::ostream* out) { *out << c.Name; }
+
+class PadRest : public Pads, public testing::WithParamInterface<RestCase> {};
+
+// A stick resting off centre inside the dead zone, and a trigger short of half-way, hold nothing.
+TEST_P(PadRest, InsideTheDeadZoneNothingIsHeld) {
+  const RestCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Plug(1));
+  ASSERT_TRUE(contract::SetPadAxis(0, PadAxis::LeftX, c.X));
+  ASSERT_TRUE(contract::SetPadAxis(0, PadAxis::LeftY, c.Y));
+  ASSERT_TRUE(contract::SetPadAxis(0, PadAxis::RightTrigger, c.Trigger));
+  ASSERT_NO_FATAL_FAILURE(Sentinel(0, PadButton::X, FireKey));
+  EXPECT_EQ(Calls, std::vector<std::string>{KeyCall("KeyDown", FireKey, 0)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Contract, PadRest,
+                         testing::Values(RestCase{"AFewPerCentOff", 0.04f, -0.03f, 0.02f},
+                                         RestCase{"JustInsideLeft", -0.24f, 0, 0},
+                                         RestCase{"JustInsideAcross", 0.17f, -0.17f, 0},
+                                         RestCase{"TriggerShortOfHalfWay", 0, 0, 0.45f}),
+                         [](const testing::TestParamInfo<RestCase>& p) { return std::string(p.param.Name); });
+
+// An axis jittering across the dead zone's edge gives one press, and one release once it is
+// back at rest.
+TEST_F(Pads, AStickJitteringAtTheDeadZonesEdgeGivesOnePressAndOneRelease) {
+  ASSERT_NO_FATAL_FAILURE(Plug(1));
+  ASSERT_TRUE(contract::SetPadAxis(0, PadAxis::LeftX, -0.26f));
+  ASSERT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyDown", LeftKey, 0)); }));
+  for (int i = 0; i < RepeatedJitters; ++i) {
+    ASSERT_TRUE(contract::SetPadAxis(0, PadAxis::LeftX, -0.24f));
+    os::ProcessMessages();
+    ASSERT_TRUE(contract::SetPadAxis(0, PadAxis::LeftX, -0.27f));
+    os::ProcessMessages();
+  }
+  ASSERT_TRUE(contract::SetPadAxis(0, PadAxis::LeftX, -0.23f));
+  ASSERT_NO_FATAL_FAILURE(Sentinel(0, PadButton::X, FireKey));
+  EXPECT_EQ(CountOf(KeyCall("KeyDown", LeftKey, 0)), 1);
+  EXPECT_FALSE(Saw(KeyCall("KeyUp", LeftKey, 0)));
+  ASSERT_TRUE(contract::SetPadAxis(0, PadAxis::LeftX, 0));
+  EXPECT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyUp", LeftKey, 0)); }));
+}
+
+// Pushed across, halfway between two directions, the stick holds both; straight on, only one.
+TEST_F(Pads, AStickPushedAcrossHoldsBothItsDirections) {
+  ASSERT_NO_FATAL_FAILURE(Plug(1));
+  ASSERT_TRUE(contract::SetPadAxis(0, PadAxis::LeftX, 0.7f));
+  ASSERT_TRUE(contract::SetPadAxis(0, PadAxis::LeftY, -0.7f));
+  ASSERT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyDown", RightKey, 0)) && Saw(KeyCall("KeyDown", UpKey, 0)); }))
+      << testing::PrintToString(Calls);
+  ASSERT_TRUE(contract::SetPadAxis(0, PadAxis::LeftX, 0));
+  ASSERT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyUp", RightKey, 0)); })) << testing::PrintToString(Calls);
+  EXPECT_FALSE(Saw(KeyCall("KeyUp", UpKey, 0))) << "straight up, the stick still thrusts";
+  ASSERT_TRUE(contract::SetPadAxis(0, PadAxis::LeftY, 0));
+  EXPECT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyUp", UpKey, 0)); }));
+}
+
+class PadAndKeyboard : public Pads, public testing::WithParamInterface<bool> {};
+
+// Whichever of the two lets go first, the control stays held until the other lets go too.
+TEST_P(PadAndKeyboard, AControlHeldOnBothStaysHeldUntilBothLetGo) {
+  const bool padFirst = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Plug(1));
+  ASSERT_TRUE(contract::PressKey(Key::Left));
+  ASSERT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyDown", LeftKey, 0)); }));
+  ASSERT_TRUE(contract::SetPadButton(0, PadButton::DpadLeft, true));
+  ASSERT_NO_FATAL_FAILURE(Sentinel(0, PadButton::X, FireKey));
+  if (padFirst) {
+    ASSERT_TRUE(contract::SetPadButton(0, PadButton::DpadLeft, false));
+    ASSERT_NO_FATAL_FAILURE(Sentinel(0, PadButton::DpadUp, UpKey));
+    EXPECT_FALSE(Saw(KeyCall("KeyUp", LeftKey, 0))) << "the keyboard holds it still";
+    ASSERT_TRUE(contract::ReleaseKey(Key::Left));
+  } else {
+    ASSERT_TRUE(contract::ReleaseKey(Key::Left));
+    // The key's release is the server's: a later key press shows it has come.
+    ASSERT_TRUE(contract::PressKey(Key::Z));
+    ASSERT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyDown", 90, 0)); }));
+    ASSERT_TRUE(contract::ReleaseKey(Key::Z));
+    EXPECT_FALSE(Saw(KeyCall("KeyUp", LeftKey, 0))) << "the pad holds it still";
+    ASSERT_TRUE(contract::SetPadButton(0, PadButton::DpadLeft, false));
+  }
+  ASSERT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyUp", LeftKey, 0)); }));
+  EXPECT_EQ(CountOf(KeyCall("KeyUp", LeftKey, 0)), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contract, PadAndKeyboard, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& p) {
+                           return std::string(p.param ? "PadLetsGoFirst" : "KeyboardLetsGoFirst");
+                         });
+
+TEST_F(Pads, SeveralPadsAllCountAndAControlIsLetGoWhenTheLastLetsGo) {
+  constexpr int Several = 4;  // as many as XInput has slots
+  ASSERT_NO_FATAL_FAILURE(Plug(Several));
+  for (int pad = 0; pad < Several; ++pad) {
+    ASSERT_TRUE(contract::SetPadButton(pad, PadButton::A, true));
+    ASSERT_TRUE(PumpUntil([&] { return CountOf(MouseCall("MouseDown", fViewport::LeftButtonBit, Centre, Centre)) == pad + 1; }))
+        << "each pad's press is a click: " << testing::PrintToString(Calls);
+  }
+  EXPECT_EQ(CountOf(KeyCall("KeyDown", FireKey, 0)), 1);
+  for (int pad = 0; pad + 1 < Several; ++pad) ASSERT_TRUE(contract::SetPadButton(pad, PadButton::A, false));
+  ASSERT_NO_FATAL_FAILURE(Sentinel(0, PadButton::DpadLeft, LeftKey));
+  EXPECT_FALSE(Saw(KeyCall("KeyUp", FireKey, 0))) << "the last pad holds it still";
+  ASSERT_TRUE(contract::SetPadButton(Several - 1, PadButton::DpadRight, true));
+  EXPECT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyDown", RightKey, 0)); })) << "the last pad turns too";
+  ASSERT_TRUE(contract::SetPadButton(Several - 1, PadButton::A, false));
+  ASSERT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyUp", FireKey, 0)); }));
+  EXPECT_EQ(CountOf(KeyCall("KeyDown", FireKey, 0)), 1);
+}
+
+// A pad pulled out can never send its releases: what it held is let go, unless the keyboard
+// holds it too.
+TEST_F(Pads, APadPulledOutLetsGoOfWhatItHeld) {
+  ASSERT_NO_FATAL_FAILURE(Plug(1));
+  ASSERT_TRUE(contract::PressKey(Key::Left));
+  ASSERT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyDown", LeftKey, 0)); }));
+  ASSERT_TRUE(contract::SetPadButton(0, PadButton::DpadLeft, true));
+  ASSERT_TRUE(contract::SetPadButton(0, PadButton::A, true));
+  ASSERT_TRUE(contract::SetPadAxis(0, PadAxis::RightTrigger, 1.0f));
+  ASSERT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyDown", FireKey, 0)) && Saw(KeyCall("KeyDown", UpKey, 0)); }));
+  ASSERT_TRUE(contract::UnplugPad(0));
+  Plugged = 0;
+  ASSERT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyUp", FireKey, 0)) && Saw(KeyCall("KeyUp", UpKey, 0)); }))
+      << testing::PrintToString(Calls);
+  EXPECT_FALSE(Saw(KeyCall("KeyUp", LeftKey, 0))) << "the keyboard holds it still";
+  ASSERT_TRUE(contract::ReleaseKey(Key::Left));
+  EXPECT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyUp", LeftKey, 0)); }));
 }
 
 struct ButtonCase {

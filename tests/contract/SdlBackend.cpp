@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
 
 #include "platform/sdl/testing.h"
@@ -152,6 +153,61 @@ std::string CaptionNow() {
 }
 
 bool RequestClose() { return standin::SendCloseRequest(os::testing::GameXWindow()); }
+
+const char* NoPad() { return nullptr; }
+
+std::map<int, int>& PadIds() {
+  static std::map<int, int> ids;  // SDL's instance id of each of the case's pads
+  return ids;
+}
+
+// SDL passes a pad's presses on only to a program whose window has the keyboard focus.
+bool PlugPad(int pad) {
+  if (!GiveFocusBack()) return false;
+  const int id = os::testing::AttachPad();
+  if (id < 0) return false;
+  PadIds()[pad] = id;
+  return true;
+}
+
+bool UnplugPad(int pad) {
+  const auto found = PadIds().find(pad);
+  if (found == PadIds().end()) return false;
+  const int id = found->second;
+  PadIds().erase(found);
+  return os::testing::DetachPad(id);
+}
+
+const char* SdlButtonName(PadButton button) {
+  switch (button) {
+    case PadButton::A: return "a";
+    case PadButton::X: return "x";
+    case PadButton::Start: return "start";
+    case PadButton::DpadLeft: return "dpleft";
+    case PadButton::DpadRight: return "dpright";
+    case PadButton::DpadUp: return "dpup";
+  }
+  return "";
+}
+
+const char* SdlAxisName(PadAxis axis) {
+  switch (axis) {
+    case PadAxis::LeftX: return "leftx";
+    case PadAxis::LeftY: return "lefty";
+    case PadAxis::RightTrigger: return "righttrigger";
+  }
+  return "";
+}
+
+bool SetPadButton(int pad, PadButton button, bool held) {
+  const auto found = PadIds().find(pad);
+  return found != PadIds().end() && os::testing::SetPadButton(found->second, SdlButtonName(button), held);
+}
+
+bool SetPadAxis(int pad, PadAxis axis, float value) {
+  const auto found = PadIds().find(pad);
+  return found != PadIds().end() && os::testing::SetPadAxis(found->second, SdlAxisName(axis), value);
+}
 
 const char* ProgramNotInItsFolder() { return nullptr; }
 

@@ -111,6 +111,33 @@ bool RequestClose() {
 // The page is the game's whole system: its count is the page's own, from its load.
 std::uint64_t SystemMilliseconds() { return static_cast<std::uint64_t>(PageMilliseconds()); }
 
+// The test's own pads, which the page's navigator.getGamepads answers with: the standard
+// mapping's places of the buttons, and the right trigger as the button with a value it is there.
+const char* NoPad() { return nullptr; }
+bool PlugPad(int pad) { return Ask("padplug " + std::to_string(pad)); }
+bool UnplugPad(int pad) { return Ask("padunplug " + std::to_string(pad)); }
+
+int StandardPlace(PadButton button) {
+  switch (button) {
+    case PadButton::A: return 0;
+    case PadButton::X: return 2;
+    case PadButton::Start: return 9;
+    case PadButton::DpadUp: return 12;
+    case PadButton::DpadLeft: return 14;
+    case PadButton::DpadRight: return 15;
+  }
+  return -1;
+}
+
+bool SetPadButton(int pad, PadButton button, bool held) {
+  return Ask("padbutton " + std::to_string(pad) + " " + std::to_string(StandardPlace(button)) + (held ? " 1" : " 0"));
+}
+
+bool SetPadAxis(int pad, PadAxis axis, float value) {
+  const std::string place = axis == PadAxis::LeftX ? "axis 0" : axis == PadAxis::LeftY ? "axis 1" : "button 7";
+  return Ask("padvalue " + std::to_string(pad) + " " + place + " " + std::to_string(value));
+}
+
 std::string MakeNamedPipe(const std::string&, const std::string&) { return ""; }
 void RemovePipe(const std::string&) {}
 

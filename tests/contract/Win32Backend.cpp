@@ -6,9 +6,12 @@
 
 #include <windows.h>
 
+#include <array>
+#include <cmath>
 #include <string>
 #include <thread>
 
+#include "platform/win32/pad.h"
 #include "tests/contract/Backend.h"
 #include "window/fViewport.h"
 
@@ -44,6 +47,34 @@ WORD VirtualKey(Key key) {
     case Key::Digit9: return '9';
     case Key::F1: return VK_F1;
     case Key::F12: return VK_F12;
+  }
+  return 0;
+}
+
+// The pads: XInput's slots as the backend reads them through its seam, filled in by the cases.
+constexpr float StickTravel = 32767.0f;
+constexpr float TriggerTravel = 255.0f;
+
+struct PadSlot {
+  bool Plugged;
+  XINPUT_STATE State;
+};
+std::array<PadSlot, XUSER_MAX_COUNT> PadSlots{};
+
+DWORD WINAPI ReadPadSlot(DWORD slot, XINPUT_STATE* state) {
+  if (slot >= PadSlots.size() || !PadSlots[slot].Plugged) return ERROR_DEVICE_NOT_CONNECTED;
+  *state = PadSlots[slot].State;
+  return ERROR_SUCCESS;
+}
+
+WORD PadBit(PadButton button) {
+  switch (button) {
+    case PadButton::A: return XINPUT_GAMEPAD_A;
+    case PadButton::X: return XINPUT_GAMEPAD_X;
+    case PadButton::Start: return XINPUT_GAMEPAD_START;
+    case PadButton::DpadLeft: return XINPUT_GAMEPAD_DPAD_LEFT;
+    case PadButton::DpadRight: return XINPUT_GAMEPAD_DPAD_RIGHT;
+    case PadButton::DpadUp: return XINPUT_GAMEPAD_DPAD_UP;
   }
   return 0;
 }
@@ -187,5 +218,41 @@ std::string MakeNamedPipe(const std::string&, const std::string& name) {
 
 // The pipe goes with the process.
 void RemovePipe(const std::string&) {}
+
+const char* NoPad() { return nullptr; }
+
+bool PlugPad(int pad) {
+  if (pad < 0 || pad >= static_cast<int>(PadSlots.size())) return false;
+  os::win32::ReadPadsThrough(ReadPadSlot);
+  PadSlots[static_cast<std::size_t>(pad)] = PadSlot{true, {}};
+  return true;
+}
+
+bool UnplugPad(int pad) {
+  if (pad < 0 || pad >= static_cast<int>(PadSlots.size())) return false;
+  PadSlots[static_cast<std::size_t>(pad)].Plugged = false;
+  return true;
+}
+
+bool SetPadButton(int pad, PadButton button, bool held) {
+  if (pad < 0 || pad >= static_cast<int>(PadSlots.size()) || !PadSlots[static_cast<std::size_t>(pad)].Plugged) return false;
+  XINPUT_STATE& state = PadSlots[static_cast<std::size_t>(pad)].State;
+  state.Gamepad.wButtons = static_cast<WORD>(held ? state.Gamepad.wButtons | PadBit(button) : state.Gamepad.wButtons & ~PadBit(button));
+  ++state.dwPacketNumber;
+  return true;
+}
+
+// XInput's y axis runs upwards.
+bool SetPadAxis(int pad, PadAxis axis, float value) {
+  if (pad < 0 || pad >= static_cast<int>(PadSlots.size()) || !PadSlots[static_cast<std::size_t>(pad)].Plugged) return false;
+  XINPUT_STATE& state = PadSlots[static_cast<std::size_t>(pad)].State;
+  switch (axis) {
+    case PadAxis::LeftX: state.Gamepad.sThumbLX = static_cast<SHORT>(std::lround(value * StickTravel)); break;
+    case PadAxis::LeftY: state.Gamepad.sThumbLY = static_cast<SHORT>(std::lround(-value * StickTravel)); break;
+    case PadAxis::RightTrigger: state.Gamepad.bRightTrigger = static_cast<BYTE>(std::lround(value * TriggerTravel)); break;
+  }
+  ++state.dwPacketNumber;
+  return true;
+}
 
 }  // namespace contract

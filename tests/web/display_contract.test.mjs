@@ -39,6 +39,10 @@ canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 window.vexmoorLastKey = null;
 window.addEventListener('keydown', (event) => { window.vexmoorLastKey = { code: event.code, repeat: event.repeat }; }, true);
 window.vexmoorMachine = (request) => parent.vexmoorMachine(request);
+// The test's own pads, in the standard mapping: the page's list of gamepads is these.
+window.vexmoorPads = [];
+const copyOf = (pad) => pad && { ...pad, axes: [...pad.axes], buttons: pad.buttons.map((button) => ({ ...button })) };
+Object.defineProperty(navigator, 'getGamepads', { configurable: true, value: () => window.vexmoorPads.map(copyOf) });
 const printLine = (line) => parent.vexmoorLine(line);
 var Module = {
   canvas,
@@ -97,6 +101,40 @@ async function listCases(suite) {
 // only Chromium's driver knows by its code.
 const KeyName = (code) => (code === 'Space' ? ' ' : code);
 
+// A change to the test's own pads, run in the game's page: a pad plugged in at a place of the
+// list, pulled out (its place left empty, as browsers leave it), a button held or let go, an
+// axis or a button's value set.
+const padChange = (verb, [place, ...rest]) => {
+  const StandardButtons = 17;
+  const StandardAxes = 4;
+  const pads = window.vexmoorPads;
+  const at = Number(place);
+  if (verb === 'padplug') {
+    pads[at] = {
+      id: 'Vexmoor test pad', index: at, connected: true, mapping: 'standard', timestamp: performance.now(),
+      axes: new Array(StandardAxes).fill(0),
+      buttons: Array.from({ length: StandardButtons }, () => ({ pressed: false, touched: false, value: 0 })),
+    };
+    return true;
+  }
+  const pad = pads[at];
+  if (!pad) return false;
+  pad.timestamp = performance.now();
+  if (verb === 'padunplug') {
+    pads[at] = null;
+    return true;
+  }
+  if (verb === 'padbutton') {
+    const held = rest[1] === '1';
+    pad.buttons[Number(rest[0])] = { pressed: held, touched: held, value: held ? 1 : 0 };
+    return true;
+  }
+  const value = Number(rest[2]);
+  if (rest[0] === 'axis') pad.axes[Number(rest[1])] = value;
+  else pad.buttons[Number(rest[1])] = { pressed: value > 0, touched: value > 0, value };
+  return true;
+};
+
 // The browser's input for one case, as WebBackend.cpp asks for it. Positions are the canvas's
 // client pixels; keys go to the page that has the keyboard, the game's frame unless another
 // page has taken it.
@@ -138,6 +176,11 @@ function Machine() {
         away = false;
         await keys();
         return gameHasFocus(page);
+      case 'padplug':
+      case 'padunplug':
+      case 'padbutton':
+      case 'padvalue':
+        return gameFrame(page).evaluate(padChange, verb, words);
       case 'viewport': await page.setViewport({ width: Number(first), height: Number(second) }); return true;
       case 'leave':
         // The game's page goes for good: its frame goes to another address, as a site that

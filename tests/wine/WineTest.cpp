@@ -1,6 +1,7 @@
 // vexmoor.exe under Wine as a player has it, on an X server of the test's own: a client area of
 // 512 x 512, the title picture, a click into a game, the ship turning while an arrow is held and
-// firing while Ctrl is held, and a close request that ends the program with status 0.
+// firing while Ctrl is held, and a close request that ends the program with status 0; and all of
+// it again with no XInput library to load.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -67,13 +68,13 @@ int BulletPixels(const Screenshot& shot) {
   return count;
 }
 
-TEST(Windows, TitleClickTurnFireAndClose) {
+void PlayTitleClickTurnFireAndClose(const std::vector<std::pair<std::string, std::string>>& environment) {
   const GameFolder game;
   const std::string& folder = game.Path;
   ASSERT_FALSE(folder.empty());
   const Screenshot title = ExpectedTitle(folder);
   ASSERT_EQ(title.Width, Side);
-  GameRun run = Start(folder, {});
+  GameRun run = Start(folder, environment);
   ASSERT_TRUE(WaitForWindow(run, 20s)) << "no window";
   EXPECT_EQ(Caption(run), "Vexmoor");
 
@@ -123,6 +124,16 @@ TEST(Windows, TitleClickTurnFireAndClose) {
   EXPECT_FALSE(ending.Signalled) << "ended by signal " << ending.Code;
   EXPECT_EQ(ending.Code, 0);
   EXPECT_EQ(ending.Errors, "");
+}
+
+TEST(Windows, TitleClickTurnFireAndClose) { PlayTitleClickTurnFireAndClose({}); }
+
+// The pads' library is loaded only when the game runs: without it the game plays as ever, and
+// says nothing.
+TEST(Windows, WithoutXInputTheGamePlaysAsEver) {
+  const char* overrides = std::getenv("WINEDLLOVERRIDES");
+  const std::string without = "xinput1_4=d;xinput9_1_0=d";
+  PlayTitleClickTurnFireAndClose({{"WINEDLLOVERRIDES", overrides && *overrides ? std::string(overrides) + ";" + without : without}});
 }
 
 }  // namespace
