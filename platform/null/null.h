@@ -26,13 +26,13 @@ extern double Time;
 
 // The null window as the game has left it.
 struct Window {
-  bool Shown;         // ShowGameWindow has run
-  bool Closed;        // Form_Unload has run; nothing reaches the game's handlers again
-  int Width;          // client pixels, as shown
-  int Height;         // client pixels, as shown
-  int Format;         // the pixel format set on it, 0 for none
+  bool Shown;                    // ShowGameWindow has run
+  bool Closed;                   // Form_Unload has run; nothing reaches the game's handlers again
+  int Width;                     // client pixels, as shown
+  int Height;                    // client pixels, as shown
+  int Format;                    // the pixel format set on it, 0 for none
   std::uint32_t ExecutionState;  // the flags the game last set, ES_CONTINUOUS at start
-  char Caption[64];   // the caption, cut to fit; keeping it allocates nothing
+  char Caption[64];              // the caption, cut to fit; keeping it allocates nothing
 };
 const Window& TheWindow();
 

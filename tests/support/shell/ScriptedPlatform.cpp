@@ -30,8 +30,8 @@ void ProcessMessages() {
 void ShowGameWindow(int width, int height, const char* caption, const std::uint8_t* iconRgb,
                     int iconWidth, int iconHeight) {
   Record("ShowGameWindow(" + std::to_string(width) + "x" + std::to_string(height) + "," + caption +
-         ",icon " + (iconRgb ? std::to_string(iconWidth) + "x" + std::to_string(iconHeight) : "none") +
-         ")");
+         ",icon " +
+         (iconRgb ? std::to_string(iconWidth) + "x" + std::to_string(iconHeight) : "none") + ")");
 }
 
 void Watch() {
