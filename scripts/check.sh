@@ -33,7 +33,7 @@ check_tidy() {
   log=$(mktemp)
   if ! run-clang-tidy -p build -j "$jobs" -quiet -header-filter="$sources" \
       -extra-arg=-Wno-unknown-warning-option "$sources" >"$log" 2>&1; then
-    grep -E "(warning|error):" "$log" | sort -u || cat "$log"
+    sed "s/\x1b\[[0-9;]*m//g" "$log" | grep -E "(warning|error):" | sort -u || cat "$log"
     rm -f "$log"
     echo "tidy: findings above"
     return 1
