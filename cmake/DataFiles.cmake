@@ -9,9 +9,14 @@ foreach(row IN LISTS vexmoor_data_rows)
   string(REGEX MATCH "\"([a-z]+\\.[a-z0-9]+)\"" file "${row}")
   list(APPEND VEXMOOR_DATA_FILES ${CMAKE_MATCH_1})
 endforeach()
+# Every line that names a file must have been read as a row, and no file may stand twice.
+file(STRINGS ${vexmoor_data_table} vexmoor_data_names REGEX "\"[a-z]+\\.[a-z0-9]+\"")
+list(LENGTH vexmoor_data_names vexmoor_data_lines)
 list(LENGTH VEXMOOR_DATA_FILES vexmoor_data_count)
 list(REMOVE_DUPLICATES VEXMOOR_DATA_FILES)
 list(LENGTH VEXMOOR_DATA_FILES vexmoor_data_unique)
-if(vexmoor_data_count EQUAL 0 OR NOT vexmoor_data_count EQUAL vexmoor_data_unique)
-  message(FATAL_ERROR "shell/DataFiles.h: no rows, or a file named twice: ${VEXMOOR_DATA_FILES}")
+if(vexmoor_data_count EQUAL 0 OR NOT vexmoor_data_count EQUAL vexmoor_data_unique OR
+   NOT vexmoor_data_count EQUAL vexmoor_data_lines)
+  message(FATAL_ERROR "shell/DataFiles.h: ${vexmoor_data_lines} lines name files, "
+    "${vexmoor_data_count} rows read as ${VEXMOOR_DATA_FILES}")
 endif()
