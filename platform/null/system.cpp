@@ -1,7 +1,6 @@
 // The null machine's system calls: a clock that moves only in Sleep, and files read through the
-// C++ library alone, so that it builds wherever the compiler does.
-#include <filesystem>
-#include <system_error>
+// C library alone (stat is in every C library the game is built with, mingw's too).
+#include <sys/stat.h>
 
 #include "platform/null/null.h"
 #include "platform/system.h"
@@ -31,11 +30,11 @@ std::string ExecutableFolder() {
 }
 
 bool FileExists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// The C++ library cannot judge the file it has opened, only the path beforehand: a port puts the
+// The C library cannot judge the file it has opened, only the path beforehand: a port puts the
 // system's own open-then-check here, as the other backends have it.
 std::FILE* OpenDataFile(const std::string& path) {
   return FileExists(path) ? std::fopen(path.c_str(), "rb") : nullptr;

@@ -2,7 +2,8 @@
 // game's Main running on it with no devices at all.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstdio>
+#include <string>
 
 #include "platform/display.h"
 #include "platform/null/null.h"
@@ -35,6 +36,24 @@ TEST_F(NullPlatformTest, TheClockMovesOnlyInSleepAndWraps) {
   os::null::Clock = 0xFFFFFFFEu;
   os::Sleep(3);
   EXPECT_EQ(os::GetTickCount(), 1u);
+}
+
+TEST_F(NullPlatformTest, OnlyARegularFileThatIsThereIsOpened) {
+  const std::string file = testing::TempDir() + "null_platform_file.gfx";
+  std::FILE* made = std::fopen(file.c_str(), "wb");
+  ASSERT_NE(made, nullptr);
+  std::fputs("GFX", made);
+  std::fclose(made);
+  EXPECT_TRUE(os::FileExists(file));
+  std::FILE* opened = os::OpenDataFile(file);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(std::fgetc(opened), 'G');
+  std::fclose(opened);
+  for (const std::string& path : {testing::TempDir(), file + ".missing", std::string()}) {
+    EXPECT_FALSE(os::FileExists(path)) << path;
+    EXPECT_EQ(os::OpenDataFile(path), nullptr) << path;
+  }
+  std::remove(file.c_str());
 }
 
 TEST_F(NullPlatformTest, NothingAnswersBeforeTheWindowIsShown) {
