@@ -1,7 +1,9 @@
 // The null platform: the whole of system.h and display.h on a machine with no devices. Its
 // clock moves only when the game sleeps, its window is a record in memory that is never drawn,
 // and nothing it does can fail. It is where a port starts (the game runs on it, headless, as
-// soon as it builds) and the platform the tests link when they need no real one.
+// soon as it builds) and the platform the tests link when they need no real one. Where it parts
+// from display.h, it is for having no screen: ShowGameWindow always has a window to show, and no
+// Form_Resize ever comes about, not even at the first ProcessMessages.
 //
 // What follows is for whoever runs the game on it: they may read its state, ask for the close,
 // and watch every call. A watcher sees a call after the null platform has carried it out, and
