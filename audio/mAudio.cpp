@@ -28,7 +28,7 @@ void Play(std::int32_t channelIndex, snd::FMOD_CHANNEL& channel, int slot, float
 }  // namespace
 
 snd::FMOD_SYSTEM AudioSystem{};
-std::array<snd::FMOD_SOUND, SoundSlots> Sounds{};
+std::array<snd::FMOD_SOUND, SoundCapacity> Sounds{};
 snd::FMOD_CHANNEL MusicChannel{};
 float MusicVolume = 0.0f;
 std::int32_t MaxChannels = 0;

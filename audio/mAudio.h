@@ -9,10 +9,10 @@
 
 namespace mAudio {
 
-constexpr int SoundSlots = 256;  // entries of the sound bank, slots 0 to 255
+constexpr int SoundCapacity = 256;  // entries of the sound bank, slots 0 to 255
 
 extern snd::FMOD_SYSTEM AudioSystem;                    // the one audio system
-extern std::array<snd::FMOD_SOUND, SoundSlots> Sounds;  // 0: an empty slot
+extern std::array<snd::FMOD_SOUND, SoundCapacity> Sounds;  // 0: an empty slot
 extern snd::FMOD_CHANNEL MusicChannel;  // 1 until the music first plays, then its channel
 extern float MusicVolume;               // factor on every music volume, 1.0
 extern std::int32_t MaxChannels;        // channels the audio system is opened with

@@ -32,9 +32,6 @@ constexpr double FieldHalf = 256.0;  // units
 constexpr int TitleWidth = 1024;   // canvas units
 constexpr int TitleHeight = 768;   // canvas units
 
-constexpr int TitleSlot = 0;
-constexpr int AliensSlot = 1;
-
 // One unit in the last place above the float nearest 180 / pi, so the ship turns exactly as it
 // always has.
 constexpr float DegreesPerRadian = 57.295784f;

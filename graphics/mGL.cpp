@@ -32,7 +32,7 @@ constexpr int NoGLStatus = 1;
 }  // namespace
 
 os::HGLRC GLContext = nullptr;
-std::array<TextureInfo, TextureSlots> Textures{};
+std::array<TextureInfo, TextureCapacity> Textures{};
 
 void InitGL(os::HDC hDC) {
   os::PIXELFORMATDESCRIPTOR pfd{};
@@ -86,7 +86,7 @@ void DrawQuad(int x, int y, int w, int h, float u, float v, float du, float dv) 
 }
 
 void LoadTexture(const std::string& path, int slot, int filter) {
-  if (slot < 0 || slot >= TextureSlots) return;
+  if (slot < 0 || slot >= TextureCapacity) return;
   if (!os::FileExists(path)) return;
   std::FILE* file = os::OpenDataFile(path);
   if (!file) return;

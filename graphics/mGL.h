@@ -15,10 +15,10 @@ struct TextureInfo {
   int TextureId;  // GL texture name; 0 = empty slot
 };
 
-constexpr int TextureSlots = 256;
+constexpr int TextureCapacity = 256;
 
 extern os::HGLRC GLContext;
-extern std::array<TextureInfo, TextureSlots> Textures;
+extern std::array<TextureInfo, TextureCapacity> Textures;
 
 // Called by Main at start-up with the window's device context. Ends the program, with status 1
 // and one line on standard error, when no OpenGL pixel format can be had.

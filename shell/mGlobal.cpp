@@ -11,6 +11,7 @@
 #include "graphics/mGL.h"
 #include "platform/display.h"
 #include "platform/system.h"
+#include "shell/DataFiles.h"
 #include "window/fViewport.h"
 #include "world/mPhysics.h"
 
@@ -20,34 +21,6 @@ int GameState = 0;
 
 namespace {
 
-struct TextureSlot {
-  int Slot;
-  const char* File;
-  int Filter;  // GL filter for minification and magnification
-};
-
-constexpr TextureSlot TextureSlots[] = {
-    {0, "title.gfx", GL_LINEAR},
-    {1, "aliens.gfx", GL_NEAREST},
-};
-
-struct SoundSlot {
-  int Slot;
-  const char* File;
-  bool IsSample;  // false: streamed
-  bool Looping;
-};
-
-constexpr SoundSlot SoundSlots[] = {
-    {0, "theme.mp3", false, true},
-    {1, "shoot.wav", true, false},
-    {2, "kill.wav", true, false},
-    {3, "spawn.wav", true, false},
-    {4, "thrust.wav", true, false},
-    {5, "bounce.wav", true, false},
-};
-
-constexpr int MusicSlot = 0;
 constexpr float MusicPan = 0.0f;
 constexpr float MusicVolume = 0.5f;
 constexpr float MusicPitch = 1.0f;

@@ -262,6 +262,7 @@ tSoundFile::Sound MakeTheme() {
   constexpr int RightSpread = 23;    // frames added to the right side's delays
   std::vector<Ring> rings(Parts, Ring{std::vector<double>(LoopFrames), std::vector<double>(LoopFrames)});
   std::vector<std::thread> workers;
+  workers.reserve(Parts);
   for (int part = 0; part < Parts; ++part)
     workers.emplace_back(RenderPart, static_cast<Part>(part), std::ref(rings[part]));
   for (std::thread& worker : workers) worker.join();

@@ -34,7 +34,7 @@ constexpr int KeyRight = 39;
 constexpr int KeyUp = 38;
 constexpr int KeyCtrl = 17;
 
-// Sound slots of the effects, as loaded at start-up.
+// Sound slots of the effects; Main loads the sounds into them.
 constexpr int SoundShoot = 1;
 constexpr int SoundKill = 2;
 constexpr int SoundSpawn = 3;   // heard when an alien reaches the ship

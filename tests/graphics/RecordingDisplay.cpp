@@ -1,9 +1,11 @@
-// A display that has no window, recording the calls mGL and mDrawing make of it.
+// The null display, watched: the calls mGL and mDrawing make of it are recorded, and its
+// answers are the test's.
 #include "tests/graphics/RecordingDisplay.h"
 
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/null/null.h"
 
 namespace recording {
 
@@ -25,47 +27,43 @@ std::string Name(const void* handle) {
   if (handle == &ContextTag) return "rc";
   return "other";
 }
+
+const bool Watching = [] {
+  auto& watch = os::null::Watch;
+  watch.ShowGameWindow = [](int, int, const char*, const std::uint8_t*, int, int) {
+    Calls.push_back("ShowGameWindow");
+  };
+  watch.SetWindowCaption = [](const char* text) {
+    std::snprintf(Caption, sizeof Caption, "%s", text);
+  };
+  watch.SwapBuffers = [](os::HDC, bool) { return true; };
+  watch.ChoosePixelFormat = [](os::HDC hdc, const os::PIXELFORMATDESCRIPTOR* pfd, int) {
+    Requested = *pfd;
+    Calls.push_back("ChoosePixelFormat " + Name(hdc));
+    return OfferedFormat;
+  };
+  watch.SetPixelFormat = [](os::HDC hdc, int format, const os::PIXELFORMATDESCRIPTOR* pfd, bool) {
+    Calls.push_back("SetPixelFormat " + Name(hdc) + " " + std::to_string(format) +
+                    (pfd == nullptr ? " null" : " pfd"));
+    return true;
+  };
+  watch.wglCreateContext = [](os::HDC hdc, os::HGLRC) {
+    Calls.push_back("wglCreateContext " + Name(hdc));
+    return ContextFails ? nullptr : Context();
+  };
+  watch.wglMakeCurrent = [](os::HDC hdc, os::HGLRC context, bool) {
+    Calls.push_back("wglMakeCurrent " + Name(hdc) + " " + Name(context));
+    return context == nullptr || !MakeCurrentFails;
+  };
+  watch.wglDeleteContext = [](os::HGLRC context, bool) {
+    Calls.push_back("wglDeleteContext " + Name(context));
+    return true;
+  };
+  return true;
+}();
 }  // namespace
 
 os::HDC Window() { return reinterpret_cast<os::HDC>(&WindowTag); }
 os::HGLRC Context() { return reinterpret_cast<os::HGLRC>(&ContextTag); }
 
 }  // namespace recording
-
-namespace os {
-
-using recording::Calls;
-using recording::Name;
-
-void ShowGameWindow(int, int, const char*, const std::uint8_t*, int, int) { Calls.push_back("ShowGameWindow"); }
-HDC GetGameDC() { return recording::Window(); }
-void SetWindowCaption(const char* text) {
-  std::snprintf(recording::Caption, sizeof recording::Caption, "%s", text);
-}
-void ProcessMessages() {}
-bool SwapBuffers(HDC) { return true; }
-
-int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd) {
-  recording::Requested = *pfd;
-  Calls.push_back("ChoosePixelFormat " + Name(hdc));
-  return recording::OfferedFormat;
-}
-bool SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* pfd) {
-  Calls.push_back("SetPixelFormat " + Name(hdc) + " " + std::to_string(format) +
-                  (pfd == nullptr ? " null" : " pfd"));
-  return true;
-}
-HGLRC wglCreateContext(HDC hdc) {
-  Calls.push_back("wglCreateContext " + Name(hdc));
-  return recording::ContextFails ? nullptr : recording::Context();
-}
-bool wglMakeCurrent(HDC hdc, HGLRC context) {
-  Calls.push_back("wglMakeCurrent " + Name(hdc) + " " + Name(context));
-  return context == nullptr || !recording::MakeCurrentFails;
-}
-bool wglDeleteContext(HGLRC context) {
-  Calls.push_back("wglDeleteContext " + Name(context));
-  return true;
-}
-
-}  // namespace os

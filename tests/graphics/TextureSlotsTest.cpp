@@ -123,7 +123,7 @@ TEST(TextureSlots, FilterIsTheCallersAndOutOfRangeSlotsAreIgnored) {
   const auto table = mGL::Textures;
   mGL::LoadTexture(path, 256, GL_NEAREST);
   mGL::LoadTexture(path, -1, GL_NEAREST);
-  for (int slot = 0; slot < mGL::TextureSlots; ++slot) {
+  for (int slot = 0; slot < mGL::TextureCapacity; ++slot) {
     EXPECT_EQ(mGL::Textures[slot].TextureId, table[slot].TextureId);
   }
 }

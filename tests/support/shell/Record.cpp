@@ -16,6 +16,7 @@ std::function<void(int)> OnMessages;
 std::function<void(int)> OnStep;
 int MessagesSoFar = 0;
 int StepsSoFar = 0;
+void (*ResetPlatform)() = nullptr;
 
 void Record(const std::string& call) { Calls.push_back(call); }
 
@@ -27,6 +28,7 @@ void Reset() {
   OnStep = nullptr;
   MessagesSoFar = 0;
   StepsSoFar = 0;
+  if (ResetPlatform) ResetPlatform();
   mGlobal::GameState = 0;
   mInput::Keys = {};
   mInput::MouseButtons = {};

@@ -27,7 +27,8 @@ extern int MessagesSoFar;  // message processings since the last Reset
 extern int StepsSoFar;     // StepWorld calls since the last Reset
 
 // Empties the log and the script, drops the hooks, and puts the game state and the world's
-// counts back to their start values.
+// counts back to their start values; and the platform, where the test runs on the scripted one.
 void Reset();
+extern void (*ResetPlatform)();  // set by the scripted platform
 
 }  // namespace standin
