@@ -9,8 +9,10 @@
 // library serialises them, and none of them waits for the audio device to play anything.
 //
 // Files. Every backend decodes WAV, mono or stereo, at 8,000 to 48,000 Hz, encoded as 8, 16,
-// 24 or 32-bit integer PCM, 32-bit float, IMA ADPCM or MS ADPCM, and MP3 (the game's music).
-// The browser's decoders read no ADPCM: there such a WAV gives FMOD_ERR_FORMAT. A backend may
+// 24 or 32-bit integer PCM, 32 or 64-bit float, IMA ADPCM or MS ADPCM, and MP3 (the game's
+// music), with two exceptions that give FMOD_ERR_FORMAT instead: the browser's decoders read no
+// ADPCM, and the null backend (no output at all, for the library's own tests) reads integer PCM
+// and float WAV alone, neither ADPCM nor MP3. A backend may
 // decode more (on Linux: FLAC, Ogg Vorbis and whatever else libsndfile reads). A WAV whose data
 // chunk claims more bytes than the file holds has been cut short and is refused as broken; a
 // data length of 0xFFFFFFFF (left by recorders that could not go back) means "to the end of the

@@ -12,13 +12,17 @@
 // thread, for a file that is not there yet, or for a voice to let go of its buffers. The game
 // thread and the feeder both take that lock; a call that waits stalls the game's frame and
 // every stream at once. Anything slow (opening or decoding a file) happens in the decoder calls
-// made without the lock.
+// made without the lock. Two calls are the exception: OpenDevice and CloseDevice run under the
+// lock and may wait there (for a device to open, for the audio thread to end), since they come
+// only from System_Init and System_Close, while no feeder runs and the game waits for its sound
+// to start or stop anyway. A device that goes away in play is replaced by the calls made for
+// it, which wait only without the lock.
 //
 // Formats. OpenDecoder must read every WAV that sound.h names (8, 16, 24 and 32-bit integer PCM,
-// 32-bit float, IMA and MS ADPCM, mono or stereo) and MP3, and hand out 16-bit samples at the
-// file's own rate. A backend whose machine has no decoder for one of them (the browser has none
-// for ADPCM) refuses it with FMOD_ERR_FORMAT, and its conformance run names the encodings it
-// skips and why.
+// 32 and 64-bit float, IMA and MS ADPCM, mono or stereo) and MP3, and hand out 16-bit samples at
+// the file's own rate. A backend whose machine has no decoder for one of them (the browser has
+// none for ADPCM; the null backend reads no ADPCM or MP3) refuses it with FMOD_ERR_FORMAT, and
+// its conformance run names the encodings it skips and why.
 #pragma once
 
 #include <cstdint>
@@ -91,7 +95,9 @@ void FreeSample(int sound);
 void LoadSample(int voice, int sound, bool looping);
 void LoadStream(int voice);
 // Called while a stream plays. StreamRoom: how many more buffers the voice takes now, 0 to
-// StreamBuffers (the ones it has played out are taken back). QueueStream: one buffer of 1 to
+// StreamBuffers (the ones it has played out are taken back); a backend whose feeding may be held
+// up for longer than those last queues more, and gives up to its own number (the browser's, fed
+// from the page's one thread, keeps 16). QueueStream: one buffer of 1 to
 // StreamBufferFrames frames, copied before it returns, played after the ones before it without a
 // gap; channels and rate are the stream's and never change on a voice. StreamQueued: the
 // buffers queued and not yet played out, the one playing among them.
@@ -133,7 +139,7 @@ using ReadAt = std::int64_t (*)(void* file, std::int64_t offset, void* into, std
 bool WavDataBroken(ReadAt read, void* file, std::int64_t fileSize);
 
 // Called by the backends that read WAV themselves: turns samples integer PCM of 8 (unsigned),
-// 16, 24 or 32 bits, or 32-bit float (-1 to 1), little-endian, into 16-bit ones. False for any
+// 16, 24 or 32 bits, or 32 or 64-bit float (-1 to 1), little-endian, into 16-bit ones. False for any
 // other width, with nothing written.
 bool PcmToShort(const unsigned char* bytes, int bits, bool isFloat, std::int64_t samples,
                 std::int16_t* out);

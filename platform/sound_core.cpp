@@ -245,7 +245,7 @@ FMOD_RESULT CheckCreate(FMOD_SYSTEM system, const char* path, std::uint32_t mode
   if (!SystemValid(system)) return FMOD_ERR_INVALID_HANDLE;
   if (!System.Initialised) return FMOD_ERR_UNINITIALIZED;
   if (path == nullptr || sound == nullptr || exinfo != nullptr ||
-      (mode & ~(FMOD_LOOP_OFF | FMOD_LOOP_NORMAL)) != 0) {
+      (mode != FMOD_DEFAULT && mode != FMOD_LOOP_OFF && mode != FMOD_LOOP_NORMAL)) {
     return FMOD_ERR_INVALID_PARAM;
   }
   return FreeSoundIndex() == 0 ? FMOD_ERR_MEMORY : FMOD_OK;
@@ -370,15 +370,22 @@ bool WavDataBroken(ReadAt read, void* file, std::int64_t fileSize) {
 
 bool PcmToShort(const unsigned char* bytes, int bits, bool isFloat, std::int64_t samples,
                 std::int16_t* out) {
-  const bool known = isFloat ? bits == 32 : bits == 8 || bits == 16 || bits == 24 || bits == 32;
+  const bool known = isFloat ? bits == 32 || bits == 64
+                             : bits == 8 || bits == 16 || bits == 24 || bits == 32;
   if (!known) return false;
   const int width = bits / 8;
   for (std::int64_t i = 0; i < samples; ++i, bytes += width) {
     if (isFloat) {
-      float value = 0.0f;
-      std::memcpy(&value, bytes, sizeof value);
-      if (std::isnan(value)) value = 0.0f;
-      out[i] = static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
+      double value = 0.0;
+      if (width == 4) {
+        float single = 0.0f;
+        std::memcpy(&single, bytes, sizeof single);
+        value = single;
+      } else {
+        std::memcpy(&value, bytes, sizeof value);
+      }
+      if (std::isnan(value)) value = 0.0;
+      out[i] = static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0, 1.0) * 32767.0));
     } else if (width == 1) {
       out[i] = static_cast<std::int16_t>((bytes[0] - 128) * 256);
     } else {
@@ -476,6 +483,10 @@ FMOD_RESULT FMOD_System_PlaySound(FMOD_SYSTEM system, std::int32_t channelIndex,
   }
 
   SoundRecord& s = Sounds[soundIndex];
+  // Rewound first: a stream that cannot be has stopped nothing and taken no channel.
+  if (s.IsStream && s.Stream != nullptr && !backend::RewindDecoder(s.Stream)) {
+    return FMOD_ERR_FORMAT;
+  }
   // A stream has one read position, so it plays on one channel at a time.
   if (s.IsStream) {
     for (int i = 0; i < System.ChannelCount; ++i) {
@@ -496,7 +507,6 @@ FMOD_RESULT FMOD_System_PlaySound(FMOD_SYSTEM system, std::int32_t channelIndex,
   c.Rate = static_cast<float>(s.Rate);
   c.Frequency = c.Rate;
   if (s.IsStream) {
-    if (s.Stream != nullptr && !backend::RewindDecoder(s.Stream)) return FMOD_ERR_FORMAT;
     backend::LoadStream(index);
     FillStream(c);
   } else {
