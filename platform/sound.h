@@ -66,6 +66,15 @@ constexpr std::int64_t MaxSampleFrames = 60 * 48000;
 // not used; FMOD_ERR_OUTPUT_INIT when there is no device, after which every call but Close and
 // Release answers FMOD_ERR_UNINITIALIZED or FMOD_ERR_INVALID_HANDLE, and Init may be tried
 // again. A second Init without a Close gives FMOD_ERR_INITIALIZED.
+//
+// A device that goes away in play (headphones unplugged, a headset switched off, the sound
+// server ended) changes no handle and no result: every call answers as before, and the game
+// plays on, silent, until the machine has an output again; then the library opens its default
+// output by itself and is heard there. Every sound stays loaded and every handle stays good. A
+// channel keeps its volume, pan, frequency and pause; a stream goes on from where it had been
+// read to, at most the 0.4 s it had queued past what was last heard; a looping sample
+// starts again from its beginning; a one-shot sample playing when the device went away, or
+// started while there was none, is not heard, and its channel is freed as if it had played out.
 FMOD_RESULT FMOD_System_Create(FMOD_SYSTEM* system);
 FMOD_RESULT FMOD_System_SetSpeakerMode(FMOD_SYSTEM system, std::int32_t speakerMode);
 FMOD_RESULT FMOD_System_Init(FMOD_SYSTEM system, std::int32_t maxChannels, std::uint32_t flags,

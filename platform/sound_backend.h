@@ -120,13 +120,30 @@ void SetPan(int voice, float pan);
 void SetVolume(int voice, float volume);
 void SetPitch(int voice, float pitch);
 
+// A device that goes away in play: unplugged, or its sound server gone. DeviceLost is asked
+// under the lock on every feeder pass and must be cheap: true once the output has gone away,
+// until UseReplacement. Meanwhile the core feeds no stream and keeps every channel but a one-shot
+// sample's, and asks OpenReplacement on every pass, without the lock, from the feeder alone: it
+// tries the machine's default output as it is now, as often as it sees fit, and is true once
+// there is one that plays, false while there is none. It may wait for it, since nothing else
+// waits on the feeder meanwhile, and touches no voice or sample. Then UseReplacement, under the
+// lock, moves onto it: every sample as MakeSample made it, every voice stopped and empty, at full
+// volume, centre pan and pitch 1, for the core to load again. CloseLost, without the lock, lets
+// go of the device that went away. A backend whose output cannot go away answers false and does
+// nothing in the others.
+bool DeviceLost();
+bool OpenReplacement();
+void UseReplacement();
+void CloseLost();
+
 }  // namespace backend
 
 namespace core {
 
 // Called by the backend's feeder every few milliseconds (10 ms or less keeps four buffers of
 // 4,096 frames well ahead), with no lock held: takes the lock, refills every playing stream,
-// starts again one that ran dry and frees the channel of one that has played out.
+// starts again one that ran dry and frees the channel of one that has played out; or, while the
+// device is lost, tries for another and plays every kept channel on it once there is one.
 void FeedStreams();
 
 // Reads `bytes` bytes of an open file from `offset` into `into`; the bytes read, 0 at its end.

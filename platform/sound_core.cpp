@@ -47,6 +47,9 @@ struct ChannelRecord {
   std::uint64_t StartOrder = 0;
   float Rate = 0.0f;         // Hz, the sound's own
   float Frequency = 0.0f;    // Hz, as played
+  float Pitch = 1.0f;        // as the backend was given them, for a device that replaces the
+  float Pan = 0.0f;          // one that went away
+  float Volume = 1.0f;
 };
 
 struct SystemRecord {
@@ -98,9 +101,10 @@ void ClearChannel(ChannelRecord& c) {
 }
 
 // A one-shot sample that has played out frees its channel here; streams are freed by the feeder.
+// A looping sample stops only with its device, and plays again on the next one.
 bool ChannelBusy(ChannelRecord& c) {
   if (!c.Busy || c.IsStream || c.Paused) return c.Busy;
-  if (backend::VoiceStopped(Voice(c))) ClearChannel(c);
+  if (backend::VoiceStopped(Voice(c)) && !(c.Looping && backend::DeviceLost())) ClearChannel(c);
   return c.Busy;
 }
 
@@ -313,6 +317,47 @@ int PickChannel() {
   return oldestShot >= 0 ? oldestShot : oldestStream;
 }
 
+// Refills every playing stream, starts again one that ran dry and frees one that has played out.
+void FeedChannels() {
+  for (int i = 0; i < System.ChannelCount; ++i) {
+    ChannelRecord& c = Channels[i];
+    if (!c.Busy || !c.IsStream) continue;
+    FillStream(c);
+    if (c.Paused || !backend::VoiceStopped(i)) continue;
+    // A stream whose file is still being decoded keeps its channel and starts once it can.
+    if (backend::StreamQueued(i) > 0) {
+      backend::PlayVoice(i);
+    } else if (!c.StreamWaiting) {
+      ClearChannel(c);
+    }
+  }
+}
+
+
+// Every channel kept through a lost device, on the voices of the one that replaced it: a stream
+// from where it had been read to, a looping sample from its start, each as it was set; a
+// one-shot sample's moment has passed.
+void ResumeChannels() {
+  for (int i = 0; i < System.ChannelCount; ++i) {
+    ChannelRecord& c = Channels[i];
+    if (!c.Busy) continue;
+    if (!c.IsStream && !c.Looping) {
+      ClearChannel(c);
+      continue;
+    }
+    if (c.IsStream) {
+      backend::LoadStream(i);
+    } else {
+      backend::LoadSample(i, c.SoundIndex, true);
+    }
+    backend::SetVolume(i, c.Volume);
+    backend::SetPan(i, c.Pan);
+    backend::SetPitch(i, c.Pitch);
+    if (c.IsStream) FillStream(c);
+    if (!c.Paused) backend::PlayVoice(i);
+  }
+}
+
 void CloseSystem() {
   backend::StopFeeding();
   std::lock_guard<std::mutex> hold(Lock);
@@ -333,20 +378,22 @@ void CloseSystem() {
 namespace core {
 
 void FeedStreams() {
-  std::lock_guard<std::mutex> hold(Lock);
-  if (!System.Initialised) return;
-  for (int i = 0; i < System.ChannelCount; ++i) {
-    ChannelRecord& c = Channels[i];
-    if (!c.Busy || !c.IsStream) continue;
-    FillStream(c);
-    if (c.Paused || !backend::VoiceStopped(i)) continue;
-    // A stream whose file is still being decoded keeps its channel and starts once it can.
-    if (backend::StreamQueued(i) > 0) {
-      backend::PlayVoice(i);
-    } else if (!c.StreamWaiting) {
-      ClearChannel(c);
+  {
+    std::lock_guard<std::mutex> hold(Lock);
+    if (!System.Initialised) return;
+    if (!backend::DeviceLost()) {
+      FeedChannels();
+      return;
     }
   }
+  // System_Close stops the feeder before it frees anything, so the system outlives this call.
+  if (!backend::OpenReplacement()) return;
+  {
+    std::lock_guard<std::mutex> hold(Lock);
+    backend::UseReplacement();
+    ResumeChannels();
+  }
+  backend::CloseLost();
 }
 
 bool WavDataBroken(ReadAt read, void* file, std::int64_t fileSize) {
@@ -506,6 +553,9 @@ FMOD_RESULT FMOD_System_PlaySound(FMOD_SYSTEM system, std::int32_t channelIndex,
   c.StartOrder = ++StartCounter;
   c.Rate = static_cast<float>(s.Rate);
   c.Frequency = c.Rate;
+  c.Pitch = 1.0f;
+  c.Pan = 0.0f;
+  c.Volume = 1.0f;
   if (s.IsStream) {
     backend::LoadStream(index);
     FillStream(c);
@@ -521,7 +571,8 @@ FMOD_RESULT FMOD_System_PlaySound(FMOD_SYSTEM system, std::int32_t channelIndex,
 FMOD_RESULT FMOD_Channel_SetPan(FMOD_CHANNEL channel, float pan) {
   return OnChannel(channel, [pan](ChannelRecord& c) {
     if (std::isnan(pan)) return FMOD_ERR_INVALID_PARAM;
-    backend::SetPan(Voice(c), std::clamp(pan, -1.0f, 1.0f));
+    c.Pan = std::clamp(pan, -1.0f, 1.0f);
+    backend::SetPan(Voice(c), c.Pan);
     return FMOD_OK;
   });
 }
@@ -529,7 +580,8 @@ FMOD_RESULT FMOD_Channel_SetPan(FMOD_CHANNEL channel, float pan) {
 FMOD_RESULT FMOD_Channel_SetVolume(FMOD_CHANNEL channel, float volume) {
   return OnChannel(channel, [volume](ChannelRecord& c) {
     if (std::isnan(volume)) return FMOD_ERR_INVALID_PARAM;
-    backend::SetVolume(Voice(c), std::clamp(volume, 0.0f, 1.0f));
+    c.Volume = std::clamp(volume, 0.0f, 1.0f);
+    backend::SetVolume(Voice(c), c.Volume);
     return FMOD_OK;
   });
 }
@@ -552,6 +604,7 @@ FMOD_RESULT FMOD_Channel_SetFrequency(FMOD_CHANNEL channel, float frequency) {
     }
     const float pitch = std::clamp(frequency / c.Rate, backend::MinPitch, backend::MaxPitch);
     backend::SetPitch(Voice(c), pitch);
+    c.Pitch = pitch;
     c.Frequency = pitch == frequency / c.Rate ? frequency : pitch * c.Rate;
     return FMOD_OK;
   });

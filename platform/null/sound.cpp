@@ -212,6 +212,12 @@ void CloseDevice() {
   VoiceCount = 0;
 }
 
+// No device, so none to lose.
+bool DeviceLost() { return false; }
+bool OpenReplacement() { return false; }
+void UseReplacement() {}
+void CloseLost() {}
+
 FMOD_RESULT MakeSample(int sound, const std::int16_t*, std::int64_t frames, int, int rate) {
   Samples[sound] = SampleRecord{frames, rate};
   return FMOD_OK;

@@ -209,5 +209,11 @@ void StopFeeding() {
   Feeder = 0;
 }
 
+// The page's audio context is the browser's to keep: it suspends and resumes, but never goes.
+bool DeviceLost() { return false; }
+bool OpenReplacement() { return false; }
+void UseReplacement() {}
+void CloseLost() {}
+
 }  // namespace backend
 }  // namespace snd
