@@ -4,8 +4,6 @@
 // nothing of OpenAL Soft's may reach standard error.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,64 +43,6 @@ bool WriteSteps(const std::string& path) {
   }
   return soundtest::WriteSound(path, samples, Rate, 1, soundtest::Encoding::Wav16);
 }
-
-int Run(const std::vector<std::string>& args, const std::string& out) {
-  return winesound::Wait(winesound::Spawn(args, out));
-}
-
-// A daemon with one null sink, "vexmoor", kept running by a player of silence, at a socket that
-// stays the same from one start to the next.
-class SoundServer {
- public:
-  explicit SoundServer(const std::string& folder) : Folder(folder) {
-    const std::string runtime = folder + "/runtime";
-    std::filesystem::create_directories(runtime + "/pulse");
-    std::filesystem::create_directories(folder + "/pulse-state");
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    setenv("PULSE_RUNTIME_PATH", (runtime + "/pulse").c_str(), 1);
-    setenv("PULSE_STATE_PATH", (folder + "/pulse-state").c_str(), 1);
-    setenv("PULSE_COOKIE", (folder + "/pulse-cookie").c_str(), 1);
-    Socket = runtime + "/pulse/native";
-    setenv("PULSE_SERVER", ("unix:" + Socket).c_str(), 1);
-  }
-  ~SoundServer() { Kill(); }
-
-  bool Start() {
-    Daemon = winesound::Spawn(
-        {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-         "--system=no", "--disallow-exit", "--log-target=file:" + Folder + "/pulse.log",
-         "--load=module-null-sink sink_name=vexmoor rate=44100 channels=2",
-         "--load=module-native-protocol-unix auth-anonymous=1 socket=" + Socket},
-        Folder + "/pulse.out");
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (Run({"pactl", "info"}, "/dev/null") != 0) {
-      if (Clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    Silence = winesound::Spawn({"pacat", "--playback", "-d", "vexmoor", "--latency-msec=20",
-                                "--raw", "--format=s16le", "--rate=44100", "--channels=2",
-                                "/dev/zero"},
-                               "/dev/null");
-    return Daemon > 0 && Silence > 0;
-  }
-
-  // As a crash would end it: at once, with nothing said to its clients.
-  void Kill() {
-    for (pid_t* pid : {&Daemon, &Silence}) {
-      if (*pid <= 0) continue;
-      kill(*pid, SIGKILL);
-      winesound::Wait(*pid);
-      *pid = -1;
-    }
-  }
-
- private:
-  std::string Folder;
-  std::string Socket;
-  pid_t Daemon = -1;
-  pid_t Silence = -1;
-};
 
 // Standard error into a file for as long as it is held.
 class CaughtErrors {
@@ -171,7 +112,7 @@ class SoundDeviceLoss : public ::testing::Test {
     ASSERT_FALSE(Folder.empty());
     std::ofstream(Folder + "/alsoft.conf") << "[general]\ndrivers = pulse\n";
     setenv("ALSOFT_CONF", (Folder + "/alsoft.conf").c_str(), 1);
-    Server = std::make_unique<SoundServer>(Folder);
+    Server = std::make_unique<winesound::SoundServer>(Folder);
     ASSERT_TRUE(WriteSteps(Folder + "/steps.wav"));
     // 0.25 s of 2 kHz is 500 whole cycles: it loops without a seam.
     ASSERT_TRUE(soundtest::WriteTone(Folder + "/hum.wav", 2000.0f, 0.25f, Rate, 1));
@@ -183,7 +124,7 @@ class SoundDeviceLoss : public ::testing::Test {
   }
 
   std::string Folder;
-  std::unique_ptr<SoundServer> Server;
+  std::unique_ptr<winesound::SoundServer> Server;
 };
 
 TEST_F(SoundDeviceLoss, MusicGoesOnFromWhereItWasOnTheDeviceThatComesBack) {
