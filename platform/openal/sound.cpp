@@ -167,7 +167,14 @@ FMOD_RESULT OpenDevice(int voices) {
 
 void StopFeeding() { feeder::Stop(); }
 
-bool DeviceLost() { return !DeviceConnected(); }
+bool DeviceLost() {
+  if (VoicesBroken()) return true;
+  ALCdevice* device = OpenedDevice();
+  if (alcIsExtensionPresent(device, "ALC_EXT_disconnect") != ALC_TRUE) return false;
+  ALCint connected = ALC_TRUE;
+  alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
+  return connected == ALC_FALSE;
+}
 
 // The sound server may be gone for good: one try every quarter of a second is plenty.
 bool OpenReplacement() {

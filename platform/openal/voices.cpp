@@ -1,8 +1,6 @@
 // The OpenAL context, voices and samples of a sound backend (see voices.h).
 #include "platform/openal/voices.h"
 
-#include <AL/alext.h>
-
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -134,17 +132,9 @@ FMOD_RESULT OpenVoices(ALCdevice* device, const ALCint* attributes, int voices, 
 
 ALuint VoiceSource(int voice) { return Voices[voice].Source; }
 
-bool DeviceConnected() {
-  if (Broken) return false;
-#ifdef ALC_CONNECTED
-  if (alcIsExtensionPresent(Device, "ALC_EXT_disconnect") != ALC_TRUE) return true;
-  ALCint connected = ALC_TRUE;
-  alcGetIntegerv(Device, ALC_CONNECTED, 1, &connected);
-  return connected != ALC_FALSE;
-#else
-  return true;  // an OpenAL that cannot say has a device that cannot go
-#endif
-}
+ALCdevice* OpenedDevice() { return Device; }
+
+bool VoicesBroken() { return Broken; }
 
 void MoveVoices(ALCdevice* device, ALCcontext* context) {
   DeleteVoices(VoiceCount);
