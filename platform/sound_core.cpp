@@ -333,7 +333,6 @@ void FeedChannels() {
   }
 }
 
-
 // Every channel kept through a lost device, on the voices of the one that replaced it: a stream
 // from where it had been read to, a looping sample from its start, each as it was set; a
 // one-shot sample's moment has passed.
