@@ -4,6 +4,9 @@
 // filled. Nothing here waits for XAudio2's audio thread while the core's lock is held: a voice
 // let go of is stopped and flushed, and taken again only once XAudio2 has handed back its
 // buffers, so that what it still reads (its ring, or the sample it holds on to) stays whole.
+// An engine that reports a critical error (its device unplugged) or stops mixing is replaced by
+// a new one on the default device, as sound_backend.h has it; XAudio2_8.dll itself is loaded at
+// run time, and without it there is no device to open.
 #include <windows.h>
 #include <initguid.h>
 #include <mmdeviceapi.h>
