@@ -18,6 +18,7 @@
 
 #include "platform/sound.h"
 #include "tests/support/sound_files.h"
+#include "tests/support/sound_steps.h"
 #include "tests/wine_sound/SinkRecorder.h"
 
 namespace {
@@ -25,24 +26,14 @@ namespace {
 using namespace snd;
 using Clock = std::chrono::steady_clock;
 
-constexpr int Rate = 44100;
-constexpr double StepSeconds = 0.5;  // the music: a step of its own pitch every half second
-constexpr int Steps = 8;
-constexpr float Loud = 0.05f;
+using soundtest::FirstHeard;
+using soundtest::Side;
+using soundtest::StepCount;
+using soundtest::StepSeconds;
 
-double StepFrequency(int step) { return 300.0 + 150.0 * step; }
-
-// The music's steps, each a whole number of cycles, so that no step clicks into the next.
-bool WriteSteps(const std::string& path) {
-  std::vector<float> samples;
-  for (int step = 0; step < Steps; ++step) {
-    const double hz = StepFrequency(step);
-    for (int i = 0; i < static_cast<int>(StepSeconds * Rate); ++i) {
-      samples.push_back(0.5f * static_cast<float>(std::sin(2.0 * M_PI * hz * i / Rate)));
-    }
-  }
-  return soundtest::WriteSound(path, samples, Rate, 1, soundtest::Encoding::Wav16);
-}
+constexpr int Rate = soundtest::StepRate;
+constexpr std::size_t Gap = 441;  // frames: a silence this short does not split a run
+constexpr double kHeardAfter = 2.5;  // seconds of music heard once the device is back
 
 // Standard error into a file for as long as it is held.
 class CaughtErrors {
@@ -75,36 +66,6 @@ bool Live(FMOD_CHANNEL channel) {
   return FMOD_Channel_GetFrequency(channel, &frequency) == FMOD_OK;
 }
 
-soundtest::Capture Side(const soundtest::Capture& heard, int side) {
-  soundtest::Capture one;
-  one.Rate = heard.Rate;
-  for (std::size_t i = 0; i < heard.Frames(); ++i) {
-    const float v = heard.Samples[2 * i + static_cast<std::size_t>(side)];
-    one.Samples.insert(one.Samples.end(), {v, v});
-  }
-  return one;
-}
-
-// The first stretch heard on one side, at least minSeconds long; Count 0 while there is none.
-soundtest::Run FirstHeard(const soundtest::Capture& heard, int side, double minSeconds) {
-  for (const soundtest::Run& run : soundtest::AudibleRuns(Side(heard, side), Loud, 441)) {
-    if (run.Count >= static_cast<std::size_t>(minSeconds * heard.Rate)) return run;
-  }
-  return {};
-}
-
-// The music's step nearest in pitch to what one side plays over frames [first, first + count).
-int HeardStep(const soundtest::Capture& heard, std::size_t first, std::size_t count) {
-  const double hz = soundtest::MeasureFrequency(Side(heard, 0), soundtest::Run{first, count});
-  int nearest = 0;
-  for (int step = 1; step < Steps; ++step) {
-    if (std::fabs(StepFrequency(step) - hz) < std::fabs(StepFrequency(nearest) - hz)) {
-      nearest = step;
-    }
-  }
-  return nearest;
-}
-
 class SoundDeviceLoss : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -113,7 +74,7 @@ class SoundDeviceLoss : public ::testing::Test {
     std::ofstream(Folder + "/alsoft.conf") << "[general]\ndrivers = pulse\n";
     setenv("ALSOFT_CONF", (Folder + "/alsoft.conf").c_str(), 1);
     Server = std::make_unique<winesound::SoundServer>(Folder);
-    ASSERT_TRUE(WriteSteps(Folder + "/steps.wav"));
+    ASSERT_TRUE(soundtest::WriteSteps(Folder + "/steps.wav"));
     // 0.25 s of 2 kHz is 500 whole cycles: it loops without a seam.
     ASSERT_TRUE(soundtest::WriteTone(Folder + "/hum.wav", 2000.0f, 0.25f, Rate, 1));
     ASSERT_TRUE(soundtest::WriteTone(Folder + "/shot.wav", 1000.0f, 0.1f, Rate, 1));
@@ -160,17 +121,17 @@ TEST_F(SoundDeviceLoss, MusicGoesOnFromWhereItWasOnTheDeviceThatComesBack) {
     soundtest::Run heard;
     while (Clock::now() < deadline) {
       before = soundtest::ReadCapture(Folder + "/before.wav");
-      heard = FirstHeard(before, 0, 0.1);
+      heard = FirstHeard(before, 0, 0.1, Gap);
       if (heard.Count > 0 && static_cast<double>(before.Frames() - heard.First) > 1.7 * Rate) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     Server->Kill();
     recording.Stop();
     before = soundtest::ReadCapture(Folder + "/before.wav");
-    heard = FirstHeard(before, 0, 0.1);
+    heard = FirstHeard(before, 0, 0.1, Gap);
     ASSERT_GT(heard.Count, 0u) << "the music is heard before the device goes";
     beforeSeconds = static_cast<double>(before.Frames() - heard.First) / before.Rate;
-    const soundtest::Run hummed = FirstHeard(before, 1, 0.3);
+    const soundtest::Run hummed = FirstHeard(before, 1, 0.3, Gap);
     ASSERT_GT(hummed.Count, 0u) << "the hum is heard before the device goes";
     humLevel = soundtest::MeasureRms(Side(before, 1), hummed, 0);
   }
@@ -188,8 +149,8 @@ TEST_F(SoundDeviceLoss, MusicGoesOnFromWhereItWasOnTheDeviceThatComesBack) {
   const auto deadline = Clock::now() + std::chrono::seconds(20);
   while (Clock::now() < deadline) {
     after = soundtest::ReadCapture(Folder + "/after.wav");
-    music2 = FirstHeard(after, 0, 0.3);
-    hum2 = FirstHeard(after, 1, 0.3);
+    music2 = FirstHeard(after, 0, kHeardAfter, Gap);
+    hum2 = FirstHeard(after, 1, 0.3, Gap);
     if (music2.Count > 0 && hum2.Count > 0) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -198,12 +159,18 @@ TEST_F(SoundDeviceLoss, MusicGoesOnFromWhereItWasOnTheDeviceThatComesBack) {
   ASSERT_GT(hum2.Count, 0u) << "the hum is heard again once the device is back";
 
   // Where it was: no earlier than the step heard last, at most the 0.4 s it had queued later.
-  const int step = HeardStep(after, music2.First + Rate / 50, Rate / 5);
-  const int first = static_cast<int>(std::floor((beforeSeconds - 0.1) / StepSeconds)) % Steps;
-  const int last = static_cast<int>(std::floor((beforeSeconds + 0.6) / StepSeconds)) % Steps;
-  EXPECT_TRUE(step == first || step == last || step == (first + 1) % Steps)
+  const int step = soundtest::HeardStep(after, music2.First + Rate / 50, Rate / 5);
+  const int first = static_cast<int>(std::floor((beforeSeconds - 0.1) / StepSeconds)) % StepCount;
+  const int last = static_cast<int>(std::floor((beforeSeconds + 0.6) / StepSeconds)) % StepCount;
+  EXPECT_TRUE(step == first || step == last || step == (first + 1) % StepCount)
       << "after " << beforeSeconds << " s heard, the music goes on at step " << step
       << ", not " << first << " to " << last;
+  // And on from there without a skip: the device is replaced once, not again and again.
+  const std::vector<double> lengths = soundtest::StepLengths(after, music2);
+  EXPECT_GE(lengths.size(), 3u) << "whole steps of the music that comes back";
+  for (const double length : lengths) {
+    EXPECT_NEAR(length, StepSeconds, 0.08) << "a step of the music that comes back";
+  }
   const double level = soundtest::MeasureRms(Side(after, 1), hum2, 0);
   const double hz = soundtest::MeasureFrequency(Side(after, 1), hum2);
   EXPECT_NEAR(hz, 2000.0, 20.0) << "the hum on the right";

@@ -20,6 +20,7 @@
 
 #include "tests/sound_contract/contract.h"
 #include "tests/support/sound_files.h"
+#include "tests/support/sound_steps.h"
 #include "tests/wine_sound/SinkRecorder.h"
 
 namespace {
@@ -333,48 +334,13 @@ TEST(WineSound, OverAWholeLoopTheThemeIsDelayedOnlyByWinesOwnSilences) {
 
 namespace loss {
 
-constexpr int Rate = 44100;
-constexpr double StepSeconds = 0.5;  // the music: a step of its own pitch every half second
-constexpr int Steps = 8;
-
-double StepFrequency(int step) { return 300.0 + 150.0 * step; }
-
-bool WriteSteps(const std::string& path) {
-  std::vector<float> samples;
-  for (int step = 0; step < Steps; ++step) {
-    for (int i = 0; i < static_cast<int>(StepSeconds * Rate); ++i) {
-      samples.push_back(0.5f * static_cast<float>(std::sin(2.0 * M_PI * StepFrequency(step) * i / Rate)));
-    }
-  }
-  return soundtest::WriteSound(path, samples, Rate, 1, soundtest::Encoding::Wav16);
-}
-
-Capture Side(const Capture& heard, int side) {
-  Capture one;
-  one.Rate = heard.Rate;
-  for (std::size_t i = 0; i < heard.Frames(); ++i) {
-    const float v = heard.Samples[2 * i + static_cast<std::size_t>(side)];
-    one.Samples.insert(one.Samples.end(), {v, v});
-  }
-  return one;
-}
-
-// The first stretch heard on one side at least minSeconds long; Count 0 while there is none.
-Run FirstHeard(const Capture& heard, int side, double minSeconds) {
-  for (const Run& run : soundtest::AudibleRuns(Side(heard, side), 0.05f, Gap)) {
-    if (static_cast<double>(run.Count) >= minSeconds * heard.Rate) return run;
-  }
-  return {};
-}
-
-int HeardStep(const Capture& heard, std::size_t first, std::size_t count) {
-  const double hz = soundtest::MeasureFrequency(Side(heard, 0), Run{first, count});
-  int nearest = 0;
-  for (int step = 1; step < Steps; ++step) {
-    if (std::fabs(StepFrequency(step) - hz) < std::fabs(StepFrequency(nearest) - hz)) nearest = step;
-  }
-  return nearest;
-}
+using soundtest::FirstHeard;
+using soundtest::Side;
+using soundtest::StepCount;
+using soundtest::StepSeconds;
+constexpr int Rate = soundtest::StepRate;
+constexpr std::size_t Bridge = 4410;  // frames: Wine drops a block now and then on a busy machine
+constexpr double HeardAfter = 2.5;    // seconds of music heard once the device is back
 
 // Waits, up to 30 s, until ready holds of the recording so far; the last reading.
 template <typename Ready>
@@ -397,7 +363,7 @@ TEST(WineSound, ADeviceThatGoesAndComesBackIsHeardAgainWithTheMusicWhereItWas) {
   const std::string folder = Folder + "/loss";
   std::filesystem::remove_all(folder);
   ASSERT_TRUE(std::filesystem::create_directory(folder));
-  ASSERT_TRUE(WriteSteps(folder + "/steps.wav"));
+  ASSERT_TRUE(soundtest::WriteSteps(folder + "/steps.wav"));
   ASSERT_TRUE(soundtest::WriteTone(folder + "/hum.wav", 2000.0f, 0.25f, Rate, 1));
   ASSERT_TRUE(soundtest::WriteTone(folder + "/beep.wav", 1000.0f, 0.1f, Rate, 1));
   winesound::SoundServer server(folder + "/server");
@@ -412,13 +378,13 @@ TEST(WineSound, ADeviceThatGoesAndComesBackIsHeardAgainWithTheMusicWhereItWas) {
         {std::getenv("VEXMOOR_SOUND_PLAYER"), "device-loss", "Z:" + folder}, log);
     ASSERT_GT(player, 0);
     const Capture before = WaitToHear(folder + "/before.wav", [](const Capture& heard) {
-      const soundtest::Run music = FirstHeard(heard, 0, 0.1);
+      const soundtest::Run music = FirstHeard(heard, 0, 0.1, Bridge);
       return music.Count > 0 && static_cast<double>(heard.Frames() - music.First) > 1.7 * Rate;
     });
     server.Kill();
     recording.Stop();
-    const soundtest::Run music = FirstHeard(before, 0, 0.1);
-    const soundtest::Run hum = FirstHeard(before, 1, 0.3);
+    const soundtest::Run music = FirstHeard(before, 0, 0.1, Bridge);
+    const soundtest::Run hum = FirstHeard(before, 1, 0.3, Bridge);
     ASSERT_GT(music.Count, 0u) << "the music is heard before the device goes\n" << Slurp(log);
     ASSERT_GT(hum.Count, 0u) << "the hum is heard before the device goes";
     heardSeconds = static_cast<double>(before.Frames() - music.First) / before.Rate;
@@ -427,24 +393,31 @@ TEST(WineSound, ADeviceThatGoesAndComesBackIsHeardAgainWithTheMusicWhereItWas) {
   ASSERT_TRUE(server.Start());
   winesound::SinkRecording recording(folder + "/after.wav");
   const Capture after = WaitToHear(folder + "/after.wav", [](const Capture& heard) {
-    return FirstHeard(heard, 0, 0.3).Count > 0 && FirstHeard(heard, 1, 0.3).Count > 0;
+    return FirstHeard(heard, 0, HeardAfter, Bridge).Count > 0 &&
+           FirstHeard(heard, 1, 0.3, Bridge).Count > 0;
   });
   recording.Stop();
   std::ofstream(folder + "/done") << "done\n";
   EXPECT_EQ(winesound::Wait(player), 0) << Slurp(log);
-  const soundtest::Run music = FirstHeard(after, 0, 0.3);
-  const soundtest::Run hum = FirstHeard(after, 1, 0.3);
+  const soundtest::Run music = FirstHeard(after, 0, HeardAfter, Bridge);
+  const soundtest::Run hum = FirstHeard(after, 1, 0.3, Bridge);
   ASSERT_GT(music.Count, 0u) << "the music is heard again once the device is back";
   ASSERT_GT(hum.Count, 0u) << "the hum is heard again once the device is back";
   // Where it was: no earlier than the step heard last, and not from the start. Wine's output
   // goes on taking what it is given for up to a second after its server has gone, before its
   // engine stops mixing, so the music may have gone on that much further, unheard.
-  const int step = HeardStep(after, music.First + Rate / 50, Rate / 5);
+  const int step = soundtest::HeardStep(after, music.First + Rate / 50, Rate / 5);
   const int first = static_cast<int>(std::floor((heardSeconds - 0.1) / StepSeconds));
   const int last = static_cast<int>(std::floor((heardSeconds + 1.6) / StepSeconds));
-  EXPECT_TRUE((step >= first && step <= last) || step + Steps <= last)
+  EXPECT_TRUE((step >= first && step <= last) || step + StepCount <= last)
       << "after " << heardSeconds << " s heard, the music goes on at step " << step << ", not "
       << first << " to " << last;
+  // And on from there without a skip: the engine is replaced once, not again and again.
+  const std::vector<double> lengths = soundtest::StepLengths(after, music);
+  EXPECT_GE(lengths.size(), 3u) << "whole steps of the music that comes back";
+  for (const double length : lengths) {
+    EXPECT_NEAR(length, StepSeconds, 0.08) << "a step of the music that comes back";
+  }
   const soundtest::Run steady{hum.First + Rate / 20, Rate / 5};
   EXPECT_NEAR(soundtest::MeasureFrequency(Side(after, 1), steady), 2000.0, 20.0) << "the hum";
   EXPECT_NEAR(soundtest::MeasureRms(Side(after, 1), steady, 0), humLevel, 0.1 * humLevel)
