@@ -73,8 +73,8 @@ constexpr std::int64_t MaxSampleFrames = 60 * 48000;
 // output by itself and is heard there. Every sound stays loaded and every handle stays good. A
 // channel keeps its volume, pan, frequency and pause; a stream goes on from where it had been
 // read to, a little past what was last heard: the 0.4 s it had queued for the device that went,
-// and under Wine up to a second more that Wine took after its sound server had gone; a looping
-// sample starts again from its beginning; a one-shot sample playing when the device went away, or
+// and under Wine what Wine went on taking after its sound server had gone; a looping sample
+// starts again from its beginning; a one-shot sample playing when the device went away, or
 // started while there was none, is not heard, and its channel is freed as if it had played out.
 FMOD_RESULT FMOD_System_Create(FMOD_SYSTEM* system);
 FMOD_RESULT FMOD_System_SetSpeakerMode(FMOD_SYSTEM system, std::int32_t speakerMode);

@@ -404,8 +404,8 @@ TEST(WineSound, ADeviceThatGoesAndComesBackIsHeardAgainWithTheMusicWhereItWas) {
   ASSERT_GT(music.Count, 0u) << "the music is heard again once the device is back";
   ASSERT_GT(hum.Count, 0u) << "the hum is heard again once the device is back";
   // Where it was: no earlier than the step heard last, and not from the start. Wine's output
-  // goes on taking what it is given for up to a second after its server has gone, before its
-  // engine stops mixing, so the music may have gone on that much further, unheard.
+  // goes on taking what it is given for a while after its server has gone, before its engine
+  // stops mixing (half a second and more here), so the music has gone on further, unheard.
   const int step = soundtest::HeardStep(after, music.First + Rate / 50, Rate / 5);
   const int first = static_cast<int>(std::floor((heardSeconds - 0.1) / StepSeconds));
   const int last = static_cast<int>(std::floor((heardSeconds + 1.6) / StepSeconds));
