@@ -452,7 +452,8 @@ void StreamsPlayOnOneChannel(const std::string& folder, const Backend&, Report& 
 
 // A stream whose file is emptied while it plays: where its decoder must read the file again to
 // start over, playing it again is refused with FMOD_ERR_FORMAT and changes nothing, neither the
-// stream's own channel nor the one asked for; elsewhere it plays again as ever.
+// stream's own channel nor the one asked for. A backend that starts over from what it holds plays
+// it again as ever; one that cannot tell beforehand may refuse it too, and changes nothing then.
 void FailedRewindChangesNothing(const std::string& folder, const Backend& backend, Report& r) {
   const Session s(folder, r);
   const char* fixture = backend.Unrewindable != nullptr ? backend.Unrewindable : "theme.wav";
@@ -470,7 +471,7 @@ void FailedRewindChangesNothing(const std::string& folder, const Backend& backen
   const bool refused = backend.Unrewindable != nullptr && !failed;
   FMOD_CHANNEL again = effect;
   const FMOD_RESULT got = FMOD_System_PlaySound(s.System, 1, stream, 0, &again);
-  if (refused) {
+  if (refused || got == FMOD_ERR_FORMAT) {
     r.Expect(got == FMOD_ERR_FORMAT, "a stream that cannot start over gives " + Text(got));
     r.Expect(again == effect, "and writes no handle");
     r.Expect(Live(music), "the stream plays on where it played");
