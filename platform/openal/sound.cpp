@@ -1,6 +1,7 @@
-// The sound library's backend over OpenAL Soft and libsndfile: the device, the decoders, and a
-// feeder thread that keeps the streams filled. The voices and samples are voices.cpp's. Every
-// call that may open a device or decode runs with the libraries' own lines kept quiet.
+// The sound library's backend over OpenAL Soft and libsndfile: the device, and the one that
+// replaces it when it goes away (ALC_EXT_disconnect says so), the decoders, and a feeder thread
+// that keeps the streams filled. The voices and samples are voices.cpp's. Every call that may
+// open a device or decode runs with the libraries' own lines kept quiet.
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>

@@ -15,10 +15,10 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/sound_backend.h"
