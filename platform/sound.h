@@ -9,8 +9,10 @@
 // library serialises them, and none of them waits for the audio device to play anything.
 //
 // Files. Every backend decodes WAV, mono or stereo, at 8,000 to 48,000 Hz, encoded as 8, 16,
-// 24 or 32-bit integer PCM, 32-bit float, IMA ADPCM or MS ADPCM, and MP3 (the game's music).
-// The browser's decoders read no ADPCM: there such a WAV gives FMOD_ERR_FORMAT. A backend may
+// 24 or 32-bit integer PCM, 32 or 64-bit float, IMA ADPCM or MS ADPCM, and MP3 (the game's
+// music), with two exceptions that give FMOD_ERR_FORMAT instead: the browser's decoders read no
+// ADPCM, and the null backend (no output at all, for the library's own tests) reads integer PCM
+// and float WAV alone, neither ADPCM nor MP3. A backend may
 // decode more (on Linux: FLAC, Ogg Vorbis and whatever else libsndfile reads). A WAV whose data
 // chunk claims more bytes than the file holds has been cut short and is refused as broken; a
 // data length of 0xFFFFFFFF (left by recorders that could not go back) means "to the end of the
@@ -64,6 +66,16 @@ constexpr std::int64_t MaxSampleFrames = 60 * 48000;
 // not used; FMOD_ERR_OUTPUT_INIT when there is no device, after which every call but Close and
 // Release answers FMOD_ERR_UNINITIALIZED or FMOD_ERR_INVALID_HANDLE, and Init may be tried
 // again. A second Init without a Close gives FMOD_ERR_INITIALIZED.
+//
+// A device that goes away in play (headphones unplugged, a headset switched off, the sound
+// server ended) changes no handle and no result: every call answers as before, and the game
+// plays on, silent, until the machine has an output again; then the library opens its default
+// output by itself and is heard there. Every sound stays loaded and every handle stays good. A
+// channel keeps its volume, pan, frequency and pause; a stream goes on from where it had been
+// read to, a little past what was last heard: the 0.4 s it had queued for the device that went,
+// and under Wine what Wine went on taking after its sound server had gone; a looping sample
+// starts again from its beginning; a one-shot sample playing when the device went away, or
+// started while there was none, is not heard, and its channel is freed as if it had played out.
 FMOD_RESULT FMOD_System_Create(FMOD_SYSTEM* system);
 FMOD_RESULT FMOD_System_SetSpeakerMode(FMOD_SYSTEM system, std::int32_t speakerMode);
 FMOD_RESULT FMOD_System_Init(FMOD_SYSTEM system, std::int32_t maxChannels, std::uint32_t flags,

@@ -12,13 +12,17 @@
 // thread, for a file that is not there yet, or for a voice to let go of its buffers. The game
 // thread and the feeder both take that lock; a call that waits stalls the game's frame and
 // every stream at once. Anything slow (opening or decoding a file) happens in the decoder calls
-// made without the lock.
+// made without the lock. Two calls are the exception: OpenDevice and CloseDevice run under the
+// lock and may wait there (for a device to open, for the audio thread to end), since they come
+// only from System_Init and System_Close, while no feeder runs and the game waits for its sound
+// to start or stop anyway. A device that goes away in play is replaced by the calls made for
+// it, which wait only without the lock.
 //
 // Formats. OpenDecoder must read every WAV that sound.h names (8, 16, 24 and 32-bit integer PCM,
-// 32-bit float, IMA and MS ADPCM, mono or stereo) and MP3, and hand out 16-bit samples at the
-// file's own rate. A backend whose machine has no decoder for one of them (the browser has none
-// for ADPCM) refuses it with FMOD_ERR_FORMAT, and its conformance run names the encodings it
-// skips and why.
+// 32 and 64-bit float, IMA and MS ADPCM, mono or stereo) and MP3, and hand out 16-bit samples at
+// the file's own rate. A backend whose machine has no decoder for one of them (the browser has
+// none for ADPCM; the null backend reads no ADPCM or MP3) refuses it with FMOD_ERR_FORMAT, and
+// its conformance run names the encodings it skips and why.
 #pragma once
 
 #include <cstdint>
@@ -91,7 +95,9 @@ void FreeSample(int sound);
 void LoadSample(int voice, int sound, bool looping);
 void LoadStream(int voice);
 // Called while a stream plays. StreamRoom: how many more buffers the voice takes now, 0 to
-// StreamBuffers (the ones it has played out are taken back). QueueStream: one buffer of 1 to
+// StreamBuffers (the ones it has played out are taken back); a backend whose feeding may be held
+// up for longer than those last queues more, and gives up to its own number (the browser's, fed
+// from the page's one thread, keeps 16). QueueStream: one buffer of 1 to
 // StreamBufferFrames frames, copied before it returns, played after the ones before it without a
 // gap; channels and rate are the stream's and never change on a voice. StreamQueued: the
 // buffers queued and not yet played out, the one playing among them.
@@ -114,13 +120,30 @@ void SetPan(int voice, float pan);
 void SetVolume(int voice, float volume);
 void SetPitch(int voice, float pitch);
 
+// A device that goes away in play: unplugged, or its sound server gone. DeviceLost is asked
+// under the lock on every feeder pass and must be cheap: true once the output has gone away,
+// until UseReplacement. Meanwhile the core feeds no stream and keeps every channel but a one-shot
+// sample's, and asks OpenReplacement on every pass, without the lock, from the feeder alone: it
+// tries the machine's default output as it is now, as often as it sees fit, and is true once
+// there is one that plays, false while there is none. It may wait for it, since nothing else
+// waits on the feeder meanwhile, and touches no voice or sample. Then UseReplacement, under the
+// lock, moves onto it: every sample as MakeSample made it, every voice stopped and empty, at full
+// volume, centre pan and pitch 1, for the core to load again. CloseLost, without the lock, lets
+// go of the device that went away. A backend whose output cannot go away answers false and does
+// nothing in the others.
+bool DeviceLost();
+bool OpenReplacement();
+void UseReplacement();
+void CloseLost();
+
 }  // namespace backend
 
 namespace core {
 
 // Called by the backend's feeder every few milliseconds (10 ms or less keeps four buffers of
 // 4,096 frames well ahead), with no lock held: takes the lock, refills every playing stream,
-// starts again one that ran dry and frees the channel of one that has played out.
+// starts again one that ran dry and frees the channel of one that has played out; or, while the
+// device is lost, tries for another and plays every kept channel on it once there is one.
 void FeedStreams();
 
 // Reads `bytes` bytes of an open file from `offset` into `into`; the bytes read, 0 at its end.
@@ -133,7 +156,7 @@ using ReadAt = std::int64_t (*)(void* file, std::int64_t offset, void* into, std
 bool WavDataBroken(ReadAt read, void* file, std::int64_t fileSize);
 
 // Called by the backends that read WAV themselves: turns samples integer PCM of 8 (unsigned),
-// 16, 24 or 32 bits, or 32-bit float (-1 to 1), little-endian, into 16-bit ones. False for any
+// 16, 24 or 32 bits, or 32 or 64-bit float (-1 to 1), little-endian, into 16-bit ones. False for any
 // other width, with nothing written.
 bool PcmToShort(const unsigned char* bytes, int bits, bool isFloat, std::int64_t samples,
                 std::int16_t* out);

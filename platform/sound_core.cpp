@@ -47,6 +47,9 @@ struct ChannelRecord {
   std::uint64_t StartOrder = 0;
   float Rate = 0.0f;         // Hz, the sound's own
   float Frequency = 0.0f;    // Hz, as played
+  float Pitch = 1.0f;        // as the backend was given them, for a device that replaces the
+  float Pan = 0.0f;          // one that went away
+  float Volume = 1.0f;
 };
 
 struct SystemRecord {
@@ -98,9 +101,10 @@ void ClearChannel(ChannelRecord& c) {
 }
 
 // A one-shot sample that has played out frees its channel here; streams are freed by the feeder.
+// A looping sample stops only with its device, and plays again on the next one.
 bool ChannelBusy(ChannelRecord& c) {
   if (!c.Busy || c.IsStream || c.Paused) return c.Busy;
-  if (backend::VoiceStopped(Voice(c))) ClearChannel(c);
+  if (backend::VoiceStopped(Voice(c)) && !(c.Looping && backend::DeviceLost())) ClearChannel(c);
   return c.Busy;
 }
 
@@ -245,7 +249,7 @@ FMOD_RESULT CheckCreate(FMOD_SYSTEM system, const char* path, std::uint32_t mode
   if (!SystemValid(system)) return FMOD_ERR_INVALID_HANDLE;
   if (!System.Initialised) return FMOD_ERR_UNINITIALIZED;
   if (path == nullptr || sound == nullptr || exinfo != nullptr ||
-      (mode & ~(FMOD_LOOP_OFF | FMOD_LOOP_NORMAL)) != 0) {
+      (mode != FMOD_DEFAULT && mode != FMOD_LOOP_OFF && mode != FMOD_LOOP_NORMAL)) {
     return FMOD_ERR_INVALID_PARAM;
   }
   return FreeSoundIndex() == 0 ? FMOD_ERR_MEMORY : FMOD_OK;
@@ -313,6 +317,46 @@ int PickChannel() {
   return oldestShot >= 0 ? oldestShot : oldestStream;
 }
 
+// Refills every playing stream, starts again one that ran dry and frees one that has played out.
+void FeedChannels() {
+  for (int i = 0; i < System.ChannelCount; ++i) {
+    ChannelRecord& c = Channels[i];
+    if (!c.Busy || !c.IsStream) continue;
+    FillStream(c);
+    if (c.Paused || !backend::VoiceStopped(i)) continue;
+    // A stream whose file is still being decoded keeps its channel and starts once it can.
+    if (backend::StreamQueued(i) > 0) {
+      backend::PlayVoice(i);
+    } else if (!c.StreamWaiting) {
+      ClearChannel(c);
+    }
+  }
+}
+
+// Every channel kept through a lost device, on the voices of the one that replaced it: a stream
+// from where it had been read to, a looping sample from its start, each as it was set; a
+// one-shot sample's moment has passed.
+void ResumeChannels() {
+  for (int i = 0; i < System.ChannelCount; ++i) {
+    ChannelRecord& c = Channels[i];
+    if (!c.Busy) continue;
+    if (!c.IsStream && !c.Looping) {
+      ClearChannel(c);
+      continue;
+    }
+    if (c.IsStream) {
+      backend::LoadStream(i);
+    } else {
+      backend::LoadSample(i, c.SoundIndex, true);
+    }
+    backend::SetVolume(i, c.Volume);
+    backend::SetPan(i, c.Pan);
+    backend::SetPitch(i, c.Pitch);
+    if (c.IsStream) FillStream(c);
+    if (!c.Paused) backend::PlayVoice(i);
+  }
+}
+
 void CloseSystem() {
   backend::StopFeeding();
   std::lock_guard<std::mutex> hold(Lock);
@@ -333,20 +377,22 @@ void CloseSystem() {
 namespace core {
 
 void FeedStreams() {
-  std::lock_guard<std::mutex> hold(Lock);
-  if (!System.Initialised) return;
-  for (int i = 0; i < System.ChannelCount; ++i) {
-    ChannelRecord& c = Channels[i];
-    if (!c.Busy || !c.IsStream) continue;
-    FillStream(c);
-    if (c.Paused || !backend::VoiceStopped(i)) continue;
-    // A stream whose file is still being decoded keeps its channel and starts once it can.
-    if (backend::StreamQueued(i) > 0) {
-      backend::PlayVoice(i);
-    } else if (!c.StreamWaiting) {
-      ClearChannel(c);
+  {
+    std::lock_guard<std::mutex> hold(Lock);
+    if (!System.Initialised) return;
+    if (!backend::DeviceLost()) {
+      FeedChannels();
+      return;
     }
   }
+  // System_Close stops the feeder before it frees anything, so the system outlives this call.
+  if (!backend::OpenReplacement()) return;
+  {
+    std::lock_guard<std::mutex> hold(Lock);
+    backend::UseReplacement();
+    ResumeChannels();
+  }
+  backend::CloseLost();
 }
 
 bool WavDataBroken(ReadAt read, void* file, std::int64_t fileSize) {
@@ -370,15 +416,22 @@ bool WavDataBroken(ReadAt read, void* file, std::int64_t fileSize) {
 
 bool PcmToShort(const unsigned char* bytes, int bits, bool isFloat, std::int64_t samples,
                 std::int16_t* out) {
-  const bool known = isFloat ? bits == 32 : bits == 8 || bits == 16 || bits == 24 || bits == 32;
+  const bool known = isFloat ? bits == 32 || bits == 64
+                             : bits == 8 || bits == 16 || bits == 24 || bits == 32;
   if (!known) return false;
   const int width = bits / 8;
   for (std::int64_t i = 0; i < samples; ++i, bytes += width) {
     if (isFloat) {
-      float value = 0.0f;
-      std::memcpy(&value, bytes, sizeof value);
-      if (std::isnan(value)) value = 0.0f;
-      out[i] = static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
+      double value = 0.0;
+      if (width == 4) {
+        float single = 0.0f;
+        std::memcpy(&single, bytes, sizeof single);
+        value = single;
+      } else {
+        std::memcpy(&value, bytes, sizeof value);
+      }
+      if (std::isnan(value)) value = 0.0;
+      out[i] = static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0, 1.0) * 32767.0));
     } else if (width == 1) {
       out[i] = static_cast<std::int16_t>((bytes[0] - 128) * 256);
     } else {
@@ -476,6 +529,10 @@ FMOD_RESULT FMOD_System_PlaySound(FMOD_SYSTEM system, std::int32_t channelIndex,
   }
 
   SoundRecord& s = Sounds[soundIndex];
+  // Rewound first: a stream that cannot be has stopped nothing and taken no channel.
+  if (s.IsStream && s.Stream != nullptr && !backend::RewindDecoder(s.Stream)) {
+    return FMOD_ERR_FORMAT;
+  }
   // A stream has one read position, so it plays on one channel at a time.
   if (s.IsStream) {
     for (int i = 0; i < System.ChannelCount; ++i) {
@@ -495,8 +552,10 @@ FMOD_RESULT FMOD_System_PlaySound(FMOD_SYSTEM system, std::int32_t channelIndex,
   c.StartOrder = ++StartCounter;
   c.Rate = static_cast<float>(s.Rate);
   c.Frequency = c.Rate;
+  c.Pitch = 1.0f;
+  c.Pan = 0.0f;
+  c.Volume = 1.0f;
   if (s.IsStream) {
-    if (s.Stream != nullptr && !backend::RewindDecoder(s.Stream)) return FMOD_ERR_FORMAT;
     backend::LoadStream(index);
     FillStream(c);
   } else {
@@ -511,7 +570,8 @@ FMOD_RESULT FMOD_System_PlaySound(FMOD_SYSTEM system, std::int32_t channelIndex,
 FMOD_RESULT FMOD_Channel_SetPan(FMOD_CHANNEL channel, float pan) {
   return OnChannel(channel, [pan](ChannelRecord& c) {
     if (std::isnan(pan)) return FMOD_ERR_INVALID_PARAM;
-    backend::SetPan(Voice(c), std::clamp(pan, -1.0f, 1.0f));
+    c.Pan = std::clamp(pan, -1.0f, 1.0f);
+    backend::SetPan(Voice(c), c.Pan);
     return FMOD_OK;
   });
 }
@@ -519,7 +579,8 @@ FMOD_RESULT FMOD_Channel_SetPan(FMOD_CHANNEL channel, float pan) {
 FMOD_RESULT FMOD_Channel_SetVolume(FMOD_CHANNEL channel, float volume) {
   return OnChannel(channel, [volume](ChannelRecord& c) {
     if (std::isnan(volume)) return FMOD_ERR_INVALID_PARAM;
-    backend::SetVolume(Voice(c), std::clamp(volume, 0.0f, 1.0f));
+    c.Volume = std::clamp(volume, 0.0f, 1.0f);
+    backend::SetVolume(Voice(c), c.Volume);
     return FMOD_OK;
   });
 }
@@ -542,6 +603,7 @@ FMOD_RESULT FMOD_Channel_SetFrequency(FMOD_CHANNEL channel, float frequency) {
     }
     const float pitch = std::clamp(frequency / c.Rate, backend::MinPitch, backend::MaxPitch);
     backend::SetPitch(Voice(c), pitch);
+    c.Pitch = pitch;
     c.Frequency = pitch == frequency / c.Rate ? frequency : pitch * c.Rate;
     return FMOD_OK;
   });

@@ -99,7 +99,7 @@ bool ReadLayout(int descriptor, std::int64_t size, Decoder& d) {
       d.Bits = static_cast<int>(Little(f + 14, 2));
       d.IsFloat = tag == kFormatFloat;
       std::int16_t probe = 0;
-      const unsigned char zero[4] = {};
+      const unsigned char zero[8] = {};
       if ((tag != kFormatPcm && tag != kFormatFloat) || d.Channels < 1 ||
           d.Channels > MaxFileChannels || d.Rate <= 0 || blockAlign != d.Channels * d.Bits / 8 ||
           !core::PcmToShort(zero, d.Bits, d.IsFloat, 1, &probe)) {
@@ -211,6 +211,12 @@ void StopFeeding() { feeder::Stop(); }
 void CloseDevice() {
   VoiceCount = 0;
 }
+
+// No device, so none to lose.
+bool DeviceLost() { return false; }
+bool OpenReplacement() { return false; }
+void UseReplacement() {}
+void CloseLost() {}
 
 FMOD_RESULT MakeSample(int sound, const std::int16_t*, std::int64_t frames, int, int rate) {
   Samples[sound] = SampleRecord{frames, rate};

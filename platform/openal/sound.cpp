@@ -1,6 +1,7 @@
-// The sound library's backend over OpenAL Soft and libsndfile: the device, the decoders, and a
-// feeder thread that keeps the streams filled. The voices and samples are voices.cpp's. Every
-// call that may open a device or decode runs with the libraries' own lines kept quiet.
+// The sound library's backend over OpenAL Soft and libsndfile: the device, and the one that
+// replaces it when it goes away (ALC_EXT_disconnect says so), the decoders, and a feeder thread
+// that keeps the streams filled. The voices and samples are voices.cpp's. Every call that may
+// open a device or decode runs with the libraries' own lines kept quiet.
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/openal/voices.h"
@@ -38,6 +40,24 @@ namespace {
 #define VEXMOOR_FEEDER_PERIOD_MS 10
 #endif
 constexpr std::chrono::milliseconds kFeederPeriod{VEXMOOR_FEEDER_PERIOD_MS};
+
+constexpr std::chrono::milliseconds kReopenPeriod{250};
+
+int VoiceCount = 0;
+std::chrono::steady_clock::time_point NextReopen;
+ALCdevice* Replacement = nullptr;  // opened for a lost device, not yet used
+ALCcontext* ReplacementContext = nullptr;
+
+// Plain stereo panning: head-related filtering would colour every effect.
+const ALCint* ContextAttributes(ALCdevice* device) {
+  static const ALCint noHrtf[] = {ALC_HRTF_SOFT, ALC_FALSE, 0};
+  return alcIsExtensionPresent(device, "ALC_SOFT_HRTF") == ALC_TRUE ? noHrtf : nullptr;
+}
+
+// Stereo files play as they are.
+void SetVoicesDirect(int voices) {
+  for (int i = 0; i < voices; ++i) alSourcei(VoiceSource(i), AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+}
 
 std::int64_t ReadAt(void* file, std::int64_t offset, void* into, std::int64_t bytes) {
   const ssize_t got = pread(*static_cast<int*>(file), into, static_cast<std::size_t>(bytes),
@@ -128,25 +148,63 @@ void CloseDecoder(Decoder* decoder) {
 }
 
 FMOD_RESULT OpenDevice(int voices) {
+  // OpenAL Soft's own threads write to standard error too, when the sound server goes away in
+  // play, out of reach of the guard below: its log is off, unless whoever runs the game asks.
+  // It reads the setting once, at its first call, which this is.
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
   const posix::QuietLibraries quiet;
   // Any failure here means silence: OpenAL Soft gives up after the first backend that starts,
   // and its error codes do not always say why.
   ALCdevice* device = alcOpenDevice(nullptr);
   if (device == nullptr) return FMOD_ERR_OUTPUT_INIT;
-  // Plain stereo panning: head-related filtering would colour every effect.
-  const ALCint noHrtf[] = {ALC_HRTF_SOFT, ALC_FALSE, 0};
-  const bool hasHrtf = alcIsExtensionPresent(device, "ALC_SOFT_HRTF") == ALC_TRUE;
   static_assert(StreamBuffers <= MaxStreamBuffers);
-  const FMOD_RESULT opened = OpenVoices(device, hasHrtf ? noHrtf : nullptr, voices, StreamBuffers);
+  const FMOD_RESULT opened = OpenVoices(device, ContextAttributes(device), voices, StreamBuffers);
   if (opened != FMOD_OK) return opened;
-  for (int i = 0; i < voices; ++i) {
-    alSourcei(VoiceSource(i), AL_DIRECT_CHANNELS_SOFT, AL_TRUE);  // stereo files play as they are
-  }
+  SetVoicesDirect(voices);
+  VoiceCount = voices;
   feeder::Start(kFeederPeriod);
   return FMOD_OK;
 }
 
 void StopFeeding() { feeder::Stop(); }
+
+bool DeviceLost() {
+  if (VoicesBroken()) return true;
+  ALCdevice* device = OpenedDevice();
+  if (alcIsExtensionPresent(device, "ALC_EXT_disconnect") != ALC_TRUE) return false;
+  ALCint connected = ALC_TRUE;
+  alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
+  return connected == ALC_FALSE;
+}
+
+// The sound server may be gone for good: one try every quarter of a second is plenty.
+bool OpenReplacement() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now < NextReopen) return false;
+  NextReopen = now + kReopenPeriod;
+  const posix::QuietLibraries quiet;
+  ALCdevice* device = alcOpenDevice(nullptr);
+  if (device == nullptr) return false;
+  ReplacementContext = alcCreateContext(device, ContextAttributes(device));
+  if (ReplacementContext == nullptr) {
+    alcCloseDevice(device);
+    return false;
+  }
+  Replacement = device;
+  return true;
+}
+
+void UseReplacement() {
+  MoveVoices(Replacement, ReplacementContext);
+  SetVoicesDirect(VoiceCount);
+  Replacement = nullptr;
+  ReplacementContext = nullptr;
+}
+
+void CloseLost() {
+  const posix::QuietLibraries quiet;
+  CloseLostDevice();
+}
 
 }  // namespace backend
 }  // namespace snd

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "platform/sound_backend.h"
 
@@ -22,12 +23,23 @@ struct VoiceRecord {
   int Free = 0;
 };
 
+// A sample as MakeSample was given it, to be made again on a device that replaces a lost one.
+struct SampleCopy {
+  std::vector<std::int16_t> Pcm;
+  int Channels = 0;
+  int Rate = 0;
+};
+
 ALCdevice* Device = nullptr;
 ALCcontext* Context = nullptr;
+bool Broken = false;               // the voices could not be made on Device
+ALCdevice* LostDevice = nullptr;   // gone away, and replaced, but not closed yet
+ALCcontext* LostContext = nullptr;
 int VoiceCount = 0;
 int BuffersPerStream = 0;  // as OpenVoices was given
 std::array<VoiceRecord, MaxSystemChannels> Voices;
 std::array<ALuint, kSoundSlots> Samples{};
+std::array<SampleCopy, kSoundSlots> Copies;
 
 ALenum BufferFormat(int channels) {
   return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
@@ -54,6 +66,36 @@ ALint SourceState(ALuint source) {
   return state;
 }
 
+// One buffer holding a sample; false if OpenAL cannot make it.
+bool UploadSample(int sound) {
+  const SampleCopy& copy = Copies[static_cast<std::size_t>(sound)];
+  alGetError();
+  alGenBuffers(1, &Samples[sound]);
+  alBufferData(Samples[sound], BufferFormat(copy.Channels), copy.Pcm.data(),
+               static_cast<ALsizei>(copy.Pcm.size() * sizeof(std::int16_t)), copy.Rate);
+  if (alGetError() == AL_NO_ERROR) return true;
+  if (alIsBuffer(Samples[sound])) alDeleteBuffers(1, &Samples[sound]);
+  Samples[sound] = 0;
+  return false;
+}
+
+// A source and its stream buffers for each voice, on the current context; false if OpenAL
+// cannot give them all, with the ones made before the failure left for DeleteVoices.
+bool MakeVoices(int voices, int& made) {
+  alGetError();
+  for (made = 0; made < voices; ++made) {
+    VoiceRecord& v = Voices[made];
+    alGenSources(1, &v.Source);
+    alGenBuffers(BuffersPerStream, v.Buffers.data());
+    if (alGetError() != AL_NO_ERROR) return false;
+    alSourcei(v.Source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSourcef(v.Source, AL_ROLLOFF_FACTOR, 0.0f);
+    v.Unqueued = v.Buffers;
+    v.Free = BuffersPerStream;
+  }
+  return true;
+}
+
 void DeleteVoices(int count) {
   for (int i = 0; i < count; ++i) {
     VoiceRecord& v = Voices[i];
@@ -73,17 +115,8 @@ FMOD_RESULT OpenVoices(ALCdevice* device, const ALCint* attributes, int voices, 
     return FMOD_ERR_OUTPUT_INIT;
   }
   BuffersPerStream = streamBuffers;
-  alGetError();
   int made = 0;
-  for (; made < voices; ++made) {
-    VoiceRecord& v = Voices[made];
-    alGenSources(1, &v.Source);
-    alGenBuffers(BuffersPerStream, v.Buffers.data());
-    if (alGetError() != AL_NO_ERROR) break;
-    alSourcei(v.Source, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSourcef(v.Source, AL_ROLLOFF_FACTOR, 0.0f);
-  }
-  if (made < voices) {
+  if (!MakeVoices(voices, made)) {
     DeleteVoices(made + 1);
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context);
@@ -92,19 +125,51 @@ FMOD_RESULT OpenVoices(ALCdevice* device, const ALCint* attributes, int voices, 
   }
   Device = device;
   Context = context;
+  Broken = false;
   VoiceCount = voices;
   return FMOD_OK;
 }
 
 ALuint VoiceSource(int voice) { return Voices[voice].Source; }
 
+ALCdevice* OpenedDevice() { return Device; }
+
+bool VoicesBroken() { return Broken; }
+
+void MoveVoices(ALCdevice* device, ALCcontext* context) {
+  DeleteVoices(VoiceCount);
+  for (ALuint& sample : Samples) {
+    if (sample != 0) alDeleteBuffers(1, &sample);
+    sample = 0;
+  }
+  CloseLostDevice();  // one lost before, should CloseLost not have come since
+  LostDevice = Device;
+  LostContext = Context;
+  Device = device;
+  Context = context;
+  int made = 0;
+  Broken = alcMakeContextCurrent(context) != ALC_TRUE || !MakeVoices(VoiceCount, made);
+  for (int sound = 0; sound < kSoundSlots && !Broken; ++sound) {
+    if (!Copies[static_cast<std::size_t>(sound)].Pcm.empty()) Broken = !UploadSample(sound);
+  }
+}
+
+void CloseLostDevice() {
+  if (LostContext != nullptr) alcDestroyContext(LostContext);
+  if (LostDevice != nullptr) alcCloseDevice(LostDevice);
+  LostContext = nullptr;
+  LostDevice = nullptr;
+}
+
 void CloseDevice() {
   DeleteVoices(VoiceCount);
   alcMakeContextCurrent(nullptr);
   alcDestroyContext(Context);
   alcCloseDevice(Device);
+  CloseLostDevice();
   Context = nullptr;
   Device = nullptr;
+  Broken = false;
   VoiceCount = 0;
 }
 
@@ -112,20 +177,19 @@ FMOD_RESULT MakeSample(int sound, const std::int16_t* pcm, std::int64_t frames, 
                        int rate) {
   const std::int64_t bytes = frames * channels * static_cast<std::int64_t>(sizeof(std::int16_t));
   if (frames <= 0 || bytes > std::numeric_limits<ALsizei>::max()) return FMOD_ERR_MEMORY;
-  alGetError();
-  alGenBuffers(1, &Samples[sound]);
-  alBufferData(Samples[sound], BufferFormat(channels), pcm, static_cast<ALsizei>(bytes), rate);
-  if (alGetError() != AL_NO_ERROR) {
-    if (alIsBuffer(Samples[sound])) alDeleteBuffers(1, &Samples[sound]);
-    Samples[sound] = 0;
-    return FMOD_ERR_MEMORY;
-  }
-  return FMOD_OK;
+  SampleCopy& copy = Copies[static_cast<std::size_t>(sound)];
+  copy.Pcm.assign(pcm, pcm + frames * channels);
+  copy.Channels = channels;
+  copy.Rate = rate;
+  if (UploadSample(sound)) return FMOD_OK;
+  copy = SampleCopy{};
+  return FMOD_ERR_MEMORY;
 }
 
 void FreeSample(int sound) {
   if (Samples[sound] != 0) alDeleteBuffers(1, &Samples[sound]);
   Samples[sound] = 0;
+  Copies[static_cast<std::size_t>(sound)] = SampleCopy{};
 }
 
 void LoadSample(int voice, int sound, bool looping) {

@@ -22,5 +22,15 @@ FMOD_RESULT OpenVoices(ALCdevice* device, const ALCint* attributes, int voices, 
 // Called by OpenDevice after OpenVoices, for the settings only one OpenAL has: a voice's source.
 ALuint VoiceSource(int voice);
 
+// For a device that goes away (sound_backend.h). OpenedDevice: the one the voices are on.
+// VoicesBroken: true when they could not all be made on the replacement for a lost one, which is
+// then as good as lost too. MoveVoices, under the lock: makes the context current on the
+// replacement, with the voices and every sample made afresh there, and keeps the old device for
+// CloseLostDevice, which closes it without the lock.
+ALCdevice* OpenedDevice();
+bool VoicesBroken();
+void MoveVoices(ALCdevice* device, ALCcontext* context);
+void CloseLostDevice();
+
 }  // namespace backend
 }  // namespace snd

@@ -62,6 +62,43 @@ EM_ASYNC_JS(double, DecodeInBrowser, (const char* path, int decodeRate, int firs
   }
   const Offline = self.OfflineAudioContext || self.webkitOfflineAudioContext;
   if (!Offline || bytes.length == 0) return 0;
+  // The browsers read no 64-bit float WAV: such a file is handed to them as 32-bit float.
+  const narrow = (b) => {
+    const view = new DataView(b.buffer, b.byteOffset, b.length);
+    const id = (at) => String.fromCharCode(b[at], b[at + 1], b[at + 2], b[at + 3]);
+    if (b.length < 12 || id(0) != 'RIFF' || id(8) != 'WAVE') return b;
+    let fmt = -1;
+    let data = -1;
+    let dataBytes = 0;
+    for (let at = 12; at + 8 <= b.length;) {
+      const length = view.getUint32(at + 4, true);
+      if (id(at) == 'fmt ' && length >= 16) fmt = at + 8;
+      if (id(at) == 'data') {
+        data = at + 8;
+        dataBytes = Math.min(length, b.length - data);
+        break;
+      }
+      at += 8 + length + (length & 1);
+    }
+    if (fmt < 0 || data < 0 || fmt + 16 > b.length) return b;
+    let tag = view.getUint16(fmt, true);
+    if (tag == 0xFFFE && fmt + 26 <= b.length) tag = view.getUint16(fmt + 24, true);
+    const channels = view.getUint16(fmt + 2, true);
+    const rate = view.getUint32(fmt + 4, true);
+    if (tag != 3 || view.getUint16(fmt + 14, true) != 64 || channels < 1) return b;
+    const samples = Math.floor(dataBytes / 8);
+    const out = new Uint8Array(44 + samples * 4);
+    const w = new DataView(out.buffer);
+    const put = (at, text) => { for (let i = 0; i < 4; ++i) out[at + i] = text.charCodeAt(i); };
+    put(0, 'RIFF'); w.setUint32(4, 36 + samples * 4, true); put(8, 'WAVE');
+    put(12, 'fmt '); w.setUint32(16, 16, true); w.setUint16(20, 3, true);
+    w.setUint16(22, channels, true); w.setUint32(24, rate, true);
+    w.setUint32(28, rate * channels * 4, true); w.setUint16(32, channels * 4, true);
+    w.setUint16(34, 32, true); put(36, 'data'); w.setUint32(40, samples * 4, true);
+    for (let i = 0; i < samples; ++i) w.setFloat32(44 + 4 * i, view.getFloat64(data + 8 * i, true), true);
+    return out;
+  };
+  bytes = narrow(bytes);
   const decode = async (part) => {
     try {
       const copy = part.buffer.slice(part.byteOffset, part.byteOffset + part.length);
@@ -208,6 +245,12 @@ void StopFeeding() {
   if (Feeder != 0) emscripten_clear_interval(Feeder);
   Feeder = 0;
 }
+
+// The page's audio context is the browser's to keep: it suspends and resumes, but never goes.
+bool DeviceLost() { return false; }
+bool OpenReplacement() { return false; }
+void UseReplacement() {}
+void CloseLost() {}
 
 }  // namespace backend
 }  // namespace snd

@@ -25,7 +25,7 @@ struct Decoder {
   int Channels = 0;  // 1 or 2
   bool Coded = false;            // read through a codec: MP3 or ADPCM
   int Bits = 16;                 // WAV PCM: per sample
-  bool IsFloat = false;          // WAV PCM: 32-bit float samples
+  bool IsFloat = false;          // WAV PCM: 32 or 64-bit float samples
   std::vector<unsigned char> Raw;  // WAV PCM: samples as the file holds them
   HANDLE File = INVALID_HANDLE_VALUE;
   HMMIO Riff = nullptr;          // WAV: the RIFF reader over File
@@ -109,7 +109,7 @@ FMOD_RESULT OpenWav(std::int64_t fileSize, Decoder& d) {
   if (tag == WAVE_FORMAT_EXTENSIBLE && f.cbSize >= 22) tag = static_cast<WORD>(format.SubFormat.Data1);
   const bool pcm = tag == WAVE_FORMAT_PCM && (f.wBitsPerSample == 8 || f.wBitsPerSample == 16 ||
                                               f.wBitsPerSample == 24 || f.wBitsPerSample == 32);
-  const bool isFloat = tag == kFormatFloat && f.wBitsPerSample == 32;
+  const bool isFloat = tag == kFormatFloat && (f.wBitsPerSample == 32 || f.wBitsPerSample == 64);
   // The codec reads the format as the file gives it, extra bytes and all.
   const bool adpcm = (tag == kFormatMsAdpcm || tag == kFormatImaAdpcm) &&
                      chunk.cksize >= sizeof(WAVEFORMATEX) &&

@@ -4,16 +4,21 @@
 // filled. Nothing here waits for XAudio2's audio thread while the core's lock is held: a voice
 // let go of is stopped and flushed, and taken again only once XAudio2 has handed back its
 // buffers, so that what it still reads (its ring, or the sample it holds on to) stays whole.
+// An engine that reports a critical error (its device unplugged) or stops mixing is replaced by
+// a new one on the default device, as sound_backend.h has it; XAudio2_8.dll itself is loaded at
+// run time, and without it there is no device to open.
 #include <windows.h>
 #include <initguid.h>
 #include <mmdeviceapi.h>
 #include <xaudio2.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/sound_backend.h"
@@ -59,14 +64,50 @@ struct VoiceRecord {
   float Pitch = 1.0f;
 };
 
+// What the engine's audio thread tells: every pass it mixes, and the error that ends it.
+class EngineWatch final : public IXAudio2EngineCallback {
+ public:
+  void STDMETHODCALLTYPE OnProcessingPassStart() override {}
+  void STDMETHODCALLTYPE OnProcessingPassEnd() override { Passes.fetch_add(1); }
+  void STDMETHODCALLTYPE OnCriticalError(HRESULT) override { Failed.store(true); }
+  void Reset() {
+    Passes.store(0);
+    Failed.store(false);
+  }
+  std::atomic<unsigned> Passes{0};
+  std::atomic<bool> Failed{false};
+};
+
+// A device that goes away: XAudio2 says so with a critical error; an engine that stops mixing
+// without one (Wine's, when the sound server goes) is taken for lost once it has done nothing
+// for this long, far past any stall of a busy machine.
+constexpr std::chrono::milliseconds kStallLimit{1000};
+constexpr std::chrono::milliseconds kReopenPeriod{250};
+constexpr std::chrono::milliseconds kFirstPassLimit{500};
+
+using CreateEngine = HRESULT(WINAPI*)(IXAudio2**, UINT32, XAUDIO2_PROCESSOR);
+CreateEngine Create = nullptr;  // XAudio2Create, from the DLL loaded at run time
+
 IXAudio2* Engine = nullptr;
 IXAudio2MasteringVoice* Master = nullptr;
+std::array<EngineWatch, 2> Watches;  // the engine's, and one for its replacement
+int Watch = 0;                       // Engine's
+bool Lost = false;
+unsigned LastPasses = 0;
+std::chrono::steady_clock::time_point LastPassAt;
+IXAudio2* Replacement = nullptr;     // opened for a lost engine, not yet used
+IXAudio2MasteringVoice* ReplacementMaster = nullptr;
+IXAudio2* LostEngine = nullptr;      // replaced, not yet let go of
+IXAudio2MasteringVoice* LostMaster = nullptr;
+std::chrono::steady_clock::time_point NextReopen;
 bool ComStarted = false;
 int VoiceCount = 0;
 std::array<VoiceRecord, MaxSystemChannels> Voices;
 std::array<SampleRecord, kSoundSlots> Samples;
 std::array<PooledVoice, kPoolVoices> Pool;
 int PoolCount = 0;
+std::array<PooledVoice, kPoolVoices> LostPool;  // the lost engine's voices, with their buffers
+int LostPoolCount = 0;
 
 // Wine, and a Windows with no sound card, can have no output at all, and XAudio2 may then fail
 // badly inside CreateMasteringVoice: ask first whether there is a device to play on. The device
@@ -86,11 +127,59 @@ bool HasOutputDevice() {
   return found;
 }
 
+// Windows 7 and stripped-down systems have no XAudio2_8.dll: the game plays on without sound.
+bool LoadXAudio2() {
+  if (Create != nullptr) return true;
+  HMODULE library = LoadLibraryExW(L"XAudio2_8.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (library == nullptr) return false;
+  Create = reinterpret_cast<CreateEngine>(
+      reinterpret_cast<void*>(GetProcAddress(library, "XAudio2Create")));
+  return Create != nullptr;
+}
+
+// An engine on the default device, with its mastering voice, watched by Watches[watch]; false,
+// with nothing left open, if there is none.
+bool OpenEngine(int watch, IXAudio2** engine, IXAudio2MasteringVoice** master) {
+  *engine = nullptr;
+  *master = nullptr;
+  Watches[static_cast<std::size_t>(watch)].Reset();
+  if (!LoadXAudio2() || !HasOutputDevice() ||
+      FAILED(Create(engine, 0, XAUDIO2_DEFAULT_PROCESSOR))) {
+    *engine = nullptr;
+    return false;
+  }
+  if (FAILED((*engine)->RegisterForCallbacks(&Watches[static_cast<std::size_t>(watch)])) ||
+      FAILED((*engine)->CreateMasteringVoice(master, kMixChannels, kMixRate, 0, nullptr, nullptr,
+                                              AudioCategory_GameEffects))) {
+    if (*master != nullptr) (*master)->DestroyVoice();
+    (*engine)->Release();
+    *engine = nullptr;
+    *master = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void CloseEngine(IXAudio2*& engine, IXAudio2MasteringVoice*& master) {
+  if (master != nullptr) master->DestroyVoice();
+  if (engine != nullptr) engine->Release();
+  master = nullptr;
+  engine = nullptr;
+}
+
+void CloseLostEngine() {
+  for (int i = 0; i < LostPoolCount; ++i) {
+    LostPool[static_cast<std::size_t>(i)].Voice->DestroyVoice();
+    LostPool[static_cast<std::size_t>(i)] = PooledVoice{};
+  }
+  LostPoolCount = 0;
+  CloseEngine(LostEngine, LostMaster);
+}
+
 void ReleaseEngine() {
-  if (Master != nullptr) Master->DestroyVoice();
-  if (Engine != nullptr) Engine->Release();
-  Master = nullptr;
-  Engine = nullptr;
+  CloseEngine(Engine, Master);
+  CloseEngine(Replacement, ReplacementMaster);
+  CloseLostEngine();
   if (ComStarted) CoUninitialize();
   ComStarted = false;
 }
@@ -171,18 +260,75 @@ void ReadyVoice(int voice) {
 FMOD_RESULT OpenDevice(int voices) {
   // The device list is COM; a thread that already chose its model keeps it.
   ComStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
-  if (!HasOutputDevice() || FAILED(XAudio2Create(&Engine, 0, XAUDIO2_DEFAULT_PROCESSOR)) ||
-      FAILED(Engine->CreateMasteringVoice(&Master, kMixChannels, kMixRate, 0, nullptr, nullptr,
-                                          AudioCategory_GameEffects))) {
+  Watch = 0;
+  if (!OpenEngine(Watch, &Engine, &Master)) {
     ReleaseEngine();
     return FMOD_ERR_OUTPUT_INIT;
   }
+  Lost = false;
+  LastPasses = 0;
+  LastPassAt = std::chrono::steady_clock::now();
   VoiceCount = voices;
   feeder::Start(kFeederPeriod);
   return FMOD_OK;
 }
 
 void StopFeeding() { feeder::Stop(); }
+
+bool DeviceLost() {
+  if (Lost) return true;
+  const EngineWatch& watch = Watches[static_cast<std::size_t>(Watch)];
+  const auto now = std::chrono::steady_clock::now();
+  const unsigned passes = watch.Passes.load();
+  if (passes != LastPasses) {
+    LastPasses = passes;
+    LastPassAt = now;
+  }
+  Lost = watch.Failed.load() || now - LastPassAt > kStallLimit;
+  return Lost;
+}
+
+// On the feeder's thread, which has no COM of its own: a new engine counts once it has mixed.
+bool OpenReplacement() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now < NextReopen) return false;
+  NextReopen = now + kReopenPeriod;
+  const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+  const int watch = 1 - Watch;
+  bool mixing = OpenEngine(watch, &Replacement, &ReplacementMaster);
+  const auto deadline = std::chrono::steady_clock::now() + kFirstPassLimit;
+  while (mixing && Watches[static_cast<std::size_t>(watch)].Passes.load() == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  mixing = mixing && Watches[static_cast<std::size_t>(watch)].Passes.load() > 0 &&
+           !Watches[static_cast<std::size_t>(watch)].Failed.load();
+  if (!mixing) CloseEngine(Replacement, ReplacementMaster);
+  if (com) CoUninitialize();
+  return mixing;
+}
+
+// The lost engine's voices may still hold buffers of theirs: they are kept whole until
+// CloseLost has destroyed the voices.
+void UseReplacement() {
+  LostPool = std::move(Pool);
+  LostPoolCount = PoolCount;
+  Pool = {};
+  PoolCount = 0;
+  for (int i = 0; i < VoiceCount; ++i) Voices[i] = VoiceRecord{};
+  LostEngine = Engine;
+  LostMaster = Master;
+  Engine = Replacement;
+  Master = ReplacementMaster;
+  Replacement = nullptr;
+  ReplacementMaster = nullptr;
+  Watch = 1 - Watch;
+  Lost = false;
+  LastPasses = Watches[static_cast<std::size_t>(Watch)].Passes.load();
+  LastPassAt = std::chrono::steady_clock::now();
+}
+
+void CloseLost() { CloseLostEngine(); }
 
 // The one place that waits for the audio thread: the feeder has stopped, and the game is
 // closing its sound.

@@ -2,6 +2,7 @@
 // WAV has been cut short, and how its PCM and float samples become 16-bit ones.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -75,12 +76,16 @@ TEST(PcmToShort, EveryWidthGivesTheSame16BitValues) {
   const float floats[] = {0.0f, 0.5f, -1.0f, 2.0f, -3.0f};
   Bytes floatBytes(sizeof floats);
   std::memcpy(floatBytes.data(), floats, sizeof floats);
+  const double doubles[] = {0.0, 0.5, -1.0, 2.0, -3.0, std::nan("")};
+  Bytes doubleBytes(sizeof doubles);
+  std::memcpy(doubleBytes.data(), doubles, sizeof doubles);
   const std::vector<Case> cases = {
       {8, false, {128, 192, 0, 255}, {0, 16384, -32768, 32512}},
       {16, false, {0x00, 0x40, 0x00, 0x80, 0xFF, 0x7F}, {16384, -32768, 32767}},
       {24, false, {0xAA, 0x00, 0x40, 0xFF, 0x00, 0x80}, {16384, -32768}},
       {32, false, {0x12, 0x34, 0x00, 0x40, 0xFF, 0xFF, 0x00, 0x80}, {16384, -32768}},
       {32, true, floatBytes, {0, 16384, -32767, 32767, -32767}},
+      {64, true, doubleBytes, {0, 16384, -32767, 32767, -32767, 0}},
   };
   for (const Case& c : cases) {
     std::vector<std::int16_t> out(c.Out.size(), 7);
@@ -92,7 +97,7 @@ TEST(PcmToShort, EveryWidthGivesTheSame16BitValues) {
   std::int16_t untouched = 7;
   const unsigned char zero[8] = {};
   for (const auto& [bits, isFloat] : {std::pair{12, false}, std::pair{64, false},
-                                      std::pair{16, true}, std::pair{64, true}}) {
+                                      std::pair{16, true}, std::pair{128, true}}) {
     EXPECT_FALSE(snd::core::PcmToShort(zero, bits, isFloat, 1, &untouched)) << bits;
   }
   EXPECT_EQ(untouched, 7);

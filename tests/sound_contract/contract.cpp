@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 #ifdef __EMSCRIPTEN__
@@ -36,6 +38,7 @@ const std::vector<Fixture>& Encodings() {
     {"enc-pcm32.wav", Encoding::Wav32, 44100, 1, 13230},
     {"enc-float.wav", Encoding::WavFloat, 48000, 1, 14400},
     {"enc-float-stereo.wav", Encoding::WavFloat, 44100, 2, 13230},
+    {"enc-double.wav", Encoding::WavDouble, 44100, 1, 13230},
     {"enc-ima.wav", Encoding::WavImaAdpcm, 22050, 1, 6 * 1017},  // 1,017 frames a block
     {"enc-ms.wav", Encoding::WavMsAdpcm, 22050, 2, 3 * 2036},    // 2,036 frames a block
     {"enc-mp3.mp3", Encoding::Mp3, 44100, 1, 13230},
@@ -51,7 +54,7 @@ constexpr std::int32_t Channels = 16;
 
 const std::vector<Backend>& Backends() {
   static const std::vector<Backend> table = {
-    {"openal", true, true, 0, {}},
+    {"openal", true, true, 0, {}, "gsm.wav"},
     {"xaudio2", true, false, 0, {}},
     {"web",
      true,
@@ -194,6 +197,8 @@ void CreateArguments(const std::string& folder, const Backend& backend, Report& 
       {"a null sound", "tone.wav", FMOD_DEFAULT, false, true, FMOD_ERR_INVALID_PARAM},
       {"extra information", "tone.wav", FMOD_DEFAULT, true, false, FMOD_ERR_INVALID_PARAM},
       {"an unknown mode", "tone.wav", 4, false, false, FMOD_ERR_INVALID_PARAM},
+      {"both loop modes at once", "tone.wav", FMOD_LOOP_OFF | FMOD_LOOP_NORMAL, false, false,
+       FMOD_ERR_INVALID_PARAM},
       {"a missing file", "missing.wav", FMOD_DEFAULT, false, false, FMOD_ERR_FILE_NOTFOUND},
       {"a folder", "folder.wav", FMOD_DEFAULT, false, false,
        backend.OpensFolders ? FMOD_ERR_FORMAT : FMOD_ERR_FILE_NOTFOUND},
@@ -443,6 +448,39 @@ void StreamsPlayOnOneChannel(const std::string& folder, const Backend&, Report& 
   const FMOD_CHANNEL a = s.Play(hum);
   const FMOD_CHANNEL b = s.Play(hum);
   r.Expect(Live(a) && Live(b), "a sample plays on two channels at once");
+}
+
+// A stream whose file is emptied while it plays: where its decoder must read the file again to
+// start over, playing it again is refused with FMOD_ERR_FORMAT and changes nothing, neither the
+// stream's own channel nor the one asked for. A backend that starts over from what it holds plays
+// it again as ever; one that cannot tell beforehand may refuse it too, and changes nothing then.
+void FailedRewindChangesNothing(const std::string& folder, const Backend& backend, Report& r) {
+  const Session s(folder, r);
+  const char* fixture = backend.Unrewindable != nullptr ? backend.Unrewindable : "theme.wav";
+  const std::string copy = std::string("emptied-") + fixture;
+  std::error_code failed;
+  std::filesystem::copy_file(s.Path(fixture), s.Path(copy),
+                             std::filesystem::copy_options::overwrite_existing, failed);
+  if (!r.Expect(!failed, "the stream's file is copied")) return;
+  const FMOD_SOUND stream = s.Load(copy, true, true);
+  const FMOD_SOUND hum = s.Load("long.wav");
+  const FMOD_CHANNEL music = s.Play(stream, 0);
+  const FMOD_CHANNEL effect = s.Play(hum, 1);
+  // A machine that will not change a file held open leaves it whole, and the stream rewinds.
+  std::filesystem::resize_file(s.Path(copy), 0, failed);
+  const bool refused = backend.Unrewindable != nullptr && !failed;
+  FMOD_CHANNEL again = effect;
+  const FMOD_RESULT got = FMOD_System_PlaySound(s.System, 1, stream, 0, &again);
+  if (refused || got == FMOD_ERR_FORMAT) {
+    r.Expect(got == FMOD_ERR_FORMAT, "a stream that cannot start over gives " + Text(got));
+    r.Expect(again == effect, "and writes no handle");
+    r.Expect(Live(music), "the stream plays on where it played");
+    r.Expect(Live(effect), "what played on the channel asked for plays on");
+  } else {
+    r.Expect(got == FMOD_OK, "a stream that starts over from what it holds gives " + Text(got));
+    r.Expect(Live(again) && !Live(music) && !Live(effect),
+             "it plays on the channel asked for, and there only");
+  }
 }
 
 // A system closed and started again plays streams and samples made after it.
@@ -750,6 +788,7 @@ const std::vector<CallCase>& CallCases() {
     {"SoundsLastTheirLength", SoundsLastTheirLength},
     {"StreamsPlayOnOneChannel", StreamsPlayOnOneChannel},
     {"PlaysAfterASecondInit", PlaysAfterASecondInit},
+    {"FailedRewindChangesNothing", FailedRewindChangesNothing},
   };
   return table;
 }

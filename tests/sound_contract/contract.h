@@ -41,6 +41,9 @@ struct Backend {
   bool OpensFolders;  // whether its machine opens a folder as a file, to find it is none
   int DecodeRate;     // Hz every sound is decoded at, 0 where each keeps its own
   std::vector<Skip> Skips;
+  // A fixture whose stream cannot be rewound once its file has been emptied, since its decoder
+  // reads the file again to start over; null where every stream rewinds from what it holds.
+  const char* Unrewindable = nullptr;
 };
 // "openal", "null", "xaudio2" or "web"; null for any other name.
 const Backend* FindBackend(const std::string& name);

@@ -79,6 +79,8 @@ bool WriteFixtures(const std::string& folder) {
   ok = Write(path("marker.wav"), Sine(500.0f, 0.1, 44100, 1, 0.5f), 44100, 1) && ok;
   ok = Write(path("three.wav"), Sine(1000.0f, 0.1, 44100, 3, 0.5f), 44100, 3) && ok;
   ok = Write(path("pan.wav"), Sine(1000.0f, 0.3, 44100, 1, 0.5f), 44100, 1) && ok;
+  // A decoder that cannot seek, and so starts over by reading the file again.
+  ok = Write(path("gsm.wav"), Sine(1000.0f, 1.0, 8000, 1, 0.5f), 8000, 1, Encoding::WavGsm) && ok;
   std::vector<float> rising = Sine(500.0f, 0.3, 44100, 1, 0.5f);
   const std::vector<float> high = Sine(1500.0f, 0.7, 44100, 1, 0.5f);
   rising.insert(rising.end(), high.begin(), high.end());

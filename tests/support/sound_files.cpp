@@ -21,7 +21,7 @@ bool WriteSound(const std::string& path, const std::vector<float>& samples, int 
                              SF_FORMAT_WAV | SF_FORMAT_PCM_U8, SF_FORMAT_WAV | SF_FORMAT_PCM_24,
                              SF_FORMAT_WAV | SF_FORMAT_PCM_32, SF_FORMAT_WAV | SF_FORMAT_FLOAT,
                              SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM,
-                             SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM};
+                             SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, SF_FORMAT_WAV | SF_FORMAT_DOUBLE};
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = channels;

@@ -11,9 +11,9 @@ namespace soundtest {
 
 // How a sound file is encoded: 16-bit PCM WAV, GSM 6.10 in WAV (a decoder that cannot seek),
 // MP3, FLAC, Ogg Vorbis, and the other WAV encodings: unsigned 8-bit, 24 and 32-bit PCM,
-// 32-bit float, IMA ADPCM and MS ADPCM.
+// 32-bit float, IMA ADPCM, MS ADPCM and 64-bit float.
 enum class Encoding {
-  Wav16, WavGsm, Mp3, Flac, Ogg, Wav8, Wav24, Wav32, WavFloat, WavImaAdpcm, WavMsAdpcm
+  Wav16, WavGsm, Mp3, Flac, Ogg, Wav8, Wav24, Wav32, WavFloat, WavImaAdpcm, WavMsAdpcm, WavDouble
 };
 
 // Writes samples (-1 to 1, channels interleaved) as a sound file; false if it could not.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -73,6 +74,64 @@ pid_t SpawnUnderWine(const std::vector<std::string>& args, const std::string& ou
 std::string Slurp(const std::string& path) {
   std::ifstream in(path);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+SoundServer::SoundServer(const std::string& folder) : Folder(folder) {
+  const std::string runtime = folder + "/runtime";
+  std::filesystem::create_directories(runtime + "/pulse");
+  std::filesystem::create_directories(folder + "/pulse-state");
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  Socket = runtime + "/pulse/native";
+  const std::pair<const char*, std::string> set[] = {
+      {"XDG_RUNTIME_DIR", runtime},
+      {"PULSE_RUNTIME_PATH", runtime + "/pulse"},
+      {"PULSE_STATE_PATH", folder + "/pulse-state"},
+      {"PULSE_COOKIE", folder + "/pulse-cookie"},
+      {"PULSE_SERVER", "unix:" + Socket}};
+  for (const auto& [name, value] : set) {
+    const char* was = std::getenv(name);
+    Saved.emplace_back(name, was == nullptr ? std::string() : std::string(was));
+    setenv(name, value.c_str(), 1);
+  }
+}
+
+SoundServer::~SoundServer() {
+  Kill();
+  for (const auto& [name, value] : Saved) {
+    if (value.empty()) {
+      unsetenv(name.c_str());
+    } else {
+      setenv(name.c_str(), value.c_str(), 1);
+    }
+  }
+}
+
+bool SoundServer::Start() {
+  Daemon = Spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                  "--use-pid-file=no", "--system=no", "--disallow-exit",
+                  "--log-target=file:" + Folder + "/pulse.log",
+                  "--load=module-null-sink sink_name=vexmoor rate=44100 channels=2",
+                  "--load=module-native-protocol-unix auth-anonymous=1 socket=" + Socket},
+                 Folder + "/pulse.out");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Wait(Spawn({"pactl", "info"}, "/dev/null")) != 0) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  // An idle null sink gives its monitor nothing, and a recording would skip the quiet time.
+  Silence = Spawn({"pacat", "--playback", "-d", "vexmoor", "--latency-msec=20", "--raw",
+                   "--format=s16le", "--rate=44100", "--channels=2", "/dev/zero"},
+                  "/dev/null");
+  return Daemon > 0 && Silence > 0;
+}
+
+void SoundServer::Kill() {
+  for (pid_t* pid : {&Daemon, &Silence}) {
+    if (*pid <= 0) continue;
+    kill(*pid, SIGKILL);
+    Wait(*pid);
+    *pid = -1;
+  }
 }
 
 SinkRecording::SinkRecording(const std::string& path) : Path(path) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace winesound {
@@ -21,6 +22,29 @@ pid_t SpawnPlayer(const std::vector<std::string>& args, const std::string& out);
 pid_t SpawnUnderWine(const std::vector<std::string>& args, const std::string& out);
 
 std::string Slurp(const std::string& path);
+
+// A PulseAudio daemon with one null sink, "vexmoor", kept running by a player of silence, in
+// folder, at a socket that stays the same from one start to the next. Made, it points this
+// process and the programs it starts at that socket; destroyed, it kills the daemon and points
+// them back where they pointed before.
+class SoundServer {
+ public:
+  explicit SoundServer(const std::string& folder);
+  ~SoundServer();
+  SoundServer(const SoundServer&) = delete;
+  SoundServer& operator=(const SoundServer&) = delete;
+  // Returns once the daemon answers; false if it does not within 10 s.
+  bool Start();
+  // As a crash would end it: at once, with nothing said to its clients.
+  void Kill();
+
+ private:
+  std::string Folder;
+  std::string Socket;
+  std::vector<std::pair<std::string, std::string>> Saved;  // the variables as they were
+  pid_t Daemon = -1;
+  pid_t Silence = -1;
+};
 
 // Records the sink into a WAV file from the moment the recorder delivers its first samples.
 class SinkRecording {

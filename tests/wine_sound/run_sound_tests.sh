@@ -22,6 +22,11 @@ VEXMOOR_SOUND_PLAYER=$player VEXMOOR_SOUND_PLAYER_LINUX=$root/build/tests/sound_
 # The game from the zip: tests/package/windows_zip_test.sh makes the zip and plays it.
 "$root/build/tests/sound_wine_game_test" --gtest_filter=-*FromTheZip*
 
+# No XAudio2_8.dll, as on Windows 7: the player starts all the same, and plays on silently.
+folder=$(winepath -w "$VX_RUN")
+WINEDLLOVERRIDES="$WINEDLLOVERRIDES;xaudio2_8=d" wine "$player" no-device "$folder" </dev/null
+echo "no-xaudio2: status 0"
+
 # No device at all: the daemon goes, and Wine finds no output.
 wineserver -k || true
 kill "${vx_pids[@]}" 2>/dev/null || true

@@ -224,6 +224,51 @@ void NoDevice() {
   Check(mAudio::Sounds[1] == FMOD_SOUND{}, "the sound bank stays empty");
 }
 
+// The device goes away under a game: the music (steps.wav) on the left and a looping hum
+// (hum.wav) at half volume on the right play on while a test of the build machine's own ends the
+// sound server and starts it again, and hears what follows; it says it is done by making the
+// file "done" in the folder.
+void DeviceLoss() {
+  Library lib;
+  Check(lib.Open(), "the system opens");
+  const FMOD_SOUND music = lib.Load("steps.wav", true);
+  const FMOD_SOUND hum = lib.Load("hum.wav", false);
+  const FMOD_SOUND shot = lib.Load("beep.wav", false);
+  Check(FMOD_Sound_SetMode(music, FMOD_LOOP_NORMAL) == FMOD_OK &&
+            FMOD_Sound_SetMode(hum, FMOD_LOOP_NORMAL) == FMOD_OK,
+        "the music and the hum loop");
+  FMOD_CHANNEL theme{}, drone{};
+  Check(FMOD_System_PlaySound(lib.System, FMOD_CHANNEL_FREE, music, 1, &theme) == FMOD_OK &&
+            FMOD_Channel_SetPan(theme, -1.0f) == FMOD_OK &&
+            FMOD_Channel_SetPaused(theme, 0) == FMOD_OK,
+        "the music plays on the left");
+  Check(FMOD_System_PlaySound(lib.System, FMOD_CHANNEL_FREE, hum, 1, &drone) == FMOD_OK &&
+            FMOD_Channel_SetPan(drone, 1.0f) == FMOD_OK &&
+            FMOD_Channel_SetVolume(drone, 0.5f) == FMOD_OK &&
+            FMOD_Channel_SetPaused(drone, 0) == FMOD_OK,
+        "the hum plays on the right");
+  std::printf("playing\n");
+  std::fflush(stdout);
+  const std::string done = File("done");
+  bool ended = false;
+  for (int i = 0; i < 3000 && !ended; ++i) {  // a minute at most
+    Wait(20);
+    if (i % 10 == 0) {  // the game's own calls go on meanwhile
+      FMOD_CHANNEL effect{};
+      FMOD_System_PlaySound(lib.System, FMOD_CHANNEL_FREE, shot, 0, &effect);
+      FMOD_Channel_SetVolume(effect, 0.0f);
+      FMOD_System_Update(lib.System);
+    }
+    if (std::FILE* f = std::fopen(done.c_str(), "rb")) {
+      std::fclose(f);
+      ended = true;
+    }
+  }
+  Check(ended, "the test has heard what it needs");
+  Check(Live(theme) && Live(drone), "the music and the hum keep their handles");
+  lib.Close();
+}
+
 constexpr int kThemeMilliseconds = 60000;  // past one whole loop of the 54.9 s theme
 
 void ThemeLoop() {
@@ -261,7 +306,13 @@ void PlainTheme() {
   format.wBitsPerSample = 16;
   format.nBlockAlign = static_cast<WORD>(2 * info.Channels);
   format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-  const bool ready = SUCCEEDED(XAudio2Create(&engine, 0, XAUDIO2_DEFAULT_PROCESSOR)) &&
+  // Loaded as the library loads it, so that the player starts where there is no XAudio2 at all.
+  using CreateEngine = HRESULT(WINAPI*)(IXAudio2**, UINT32, XAUDIO2_PROCESSOR);
+  const HMODULE library = LoadLibraryW(L"XAudio2_8.dll");
+  const auto create = library == nullptr ? nullptr : reinterpret_cast<CreateEngine>(
+      reinterpret_cast<void*>(GetProcAddress(library, "XAudio2Create")));
+  const bool ready = create != nullptr &&
+                     SUCCEEDED(create(&engine, 0, XAUDIO2_DEFAULT_PROCESSOR)) &&
                      SUCCEEDED(engine->CreateMasteringVoice(&master, 2, 44100, 0, nullptr,
                                                             nullptr, AudioCategory_GameEffects)) &&
                      SUCCEEDED(engine->CreateSourceVoice(&voice, &format));
@@ -362,6 +413,8 @@ int main(int argc, char** argv) {
     Figures();
   } else if (name == "no-device") {
     NoDevice();
+  } else if (name == "device-loss") {
+    DeviceLoss();
   } else if (name == "theme-loop") {
     ThemeLoop();
 #ifdef _WIN32

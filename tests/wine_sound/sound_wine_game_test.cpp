@@ -202,6 +202,19 @@ TEST(WineGame, CtrlHeldInAGameSoundsTheShotEveryThirtyOneSteps) {
 // The zip as a player unpacks it, into a folder named in a script outside the system's code page:
 // the title picture on screen, which needs the game's own folder and both pictures read from it,
 // and the theme playing from it. VEXMOOR_WINDOWS_ZIP names the zip (windows_zip_test.sh).
+// A Windows without XAudio2_8.dll (Windows 7, or a stripped-down one) runs the game silent, as
+// one with no sound device does: it starts, shows its window and ends as ever.
+TEST(WineGame, WithoutXAudio2TheGameStartsSilentAndEndsAsEver) {
+  const GameCopy copy;
+  const char* was = std::getenv("WINEDLLOVERRIDES");
+  const std::string overrides = was == nullptr ? std::string() : std::string(was);
+  setenv("WINEDLLOVERRIDES", (overrides + (overrides.empty() ? "" : ";") + "xaudio2_8=d").c_str(), 1);
+  const Game game = Start(copy);
+  setenv("WINEDLLOVERRIDES", overrides.c_str(), 1);
+  ASSERT_NE(game.Window, 0u) << winesound::Slurp(game.Log);
+  EXPECT_EQ(Close(game), 0) << winesound::Slurp(game.Log);
+}
+
 TEST(WineGame, FromTheZipInAFolderNamedInAnyScriptShowsTheTitleAndPlaysTheTheme) {
   const char* zip = std::getenv("VEXMOOR_WINDOWS_ZIP");
   ASSERT_NE(zip, nullptr) << "VEXMOOR_WINDOWS_ZIP names no zip";

@@ -20,6 +20,7 @@
 
 #include "tests/sound_contract/contract.h"
 #include "tests/support/sound_files.h"
+#include "tests/support/sound_steps.h"
 #include "tests/wine_sound/SinkRecorder.h"
 
 namespace {
@@ -330,3 +331,95 @@ TEST(WineSound, OverAWholeLoopTheThemeIsDelayedOnlyByWinesOwnSilences) {
 }
 
 }  // namespace
+
+namespace loss {
+
+using soundtest::FirstHeard;
+using soundtest::Side;
+using soundtest::StepCount;
+using soundtest::StepSeconds;
+constexpr int Rate = soundtest::StepRate;
+constexpr std::size_t Bridge = 4410;  // frames: Wine drops a block now and then on a busy machine
+constexpr double HeardAfter = 2.5;    // seconds of music heard once the device is back
+
+// Waits, up to 30 s, until ready holds of the recording so far; the last reading.
+template <typename Ready>
+Capture WaitToHear(const std::string& path, Ready ready) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  Capture heard = soundtest::ReadCapture(path);
+  while (!ready(heard) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    heard = soundtest::ReadCapture(path);
+  }
+  return heard;
+}
+
+}  // namespace loss
+
+// The sound server dies under the game and comes back: XAudio2 under Wine stops mixing, and the
+// library must find the device again, with the music where it was and the looping hum with it.
+TEST(WineSound, ADeviceThatGoesAndComesBackIsHeardAgainWithTheMusicWhereItWas) {
+  using namespace loss;
+  const std::string folder = Folder + "/loss";
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  ASSERT_TRUE(soundtest::WriteSteps(folder + "/steps.wav"));
+  ASSERT_TRUE(soundtest::WriteTone(folder + "/hum.wav", 2000.0f, 0.25f, Rate, 1));
+  ASSERT_TRUE(soundtest::WriteTone(folder + "/beep.wav", 1000.0f, 0.1f, Rate, 1));
+  winesound::SoundServer server(folder + "/server");
+  ASSERT_TRUE(server.Start());
+  const std::string log = folder + "/player.log";
+  pid_t player = -1;
+  double heardSeconds = 0.0;
+  double humLevel = 0.0;
+  {
+    winesound::SinkRecording recording(folder + "/before.wav");
+    player = winesound::SpawnUnderWine(
+        {std::getenv("VEXMOOR_SOUND_PLAYER"), "device-loss", "Z:" + folder}, log);
+    ASSERT_GT(player, 0);
+    const Capture before = WaitToHear(folder + "/before.wav", [](const Capture& heard) {
+      const soundtest::Run music = FirstHeard(heard, 0, 0.1, Bridge);
+      return music.Count > 0 && static_cast<double>(heard.Frames() - music.First) > 1.7 * Rate;
+    });
+    server.Kill();
+    recording.Stop();
+    const soundtest::Run music = FirstHeard(before, 0, 0.1, Bridge);
+    const soundtest::Run hum = FirstHeard(before, 1, 0.3, Bridge);
+    ASSERT_GT(music.Count, 0u) << "the music is heard before the device goes\n" << Slurp(log);
+    ASSERT_GT(hum.Count, 0u) << "the hum is heard before the device goes";
+    heardSeconds = static_cast<double>(before.Frames() - music.First) / before.Rate;
+    humLevel = soundtest::MeasureRms(Side(before, 1), hum, 0);
+  }
+  ASSERT_TRUE(server.Start());
+  winesound::SinkRecording recording(folder + "/after.wav");
+  const Capture after = WaitToHear(folder + "/after.wav", [](const Capture& heard) {
+    return FirstHeard(heard, 0, HeardAfter, Bridge).Count > 0 &&
+           FirstHeard(heard, 1, 0.3, Bridge).Count > 0;
+  });
+  recording.Stop();
+  std::ofstream(folder + "/done") << "done\n";
+  EXPECT_EQ(winesound::Wait(player), 0) << Slurp(log);
+  const soundtest::Run music = FirstHeard(after, 0, HeardAfter, Bridge);
+  const soundtest::Run hum = FirstHeard(after, 1, 0.3, Bridge);
+  ASSERT_GT(music.Count, 0u) << "the music is heard again once the device is back";
+  ASSERT_GT(hum.Count, 0u) << "the hum is heard again once the device is back";
+  // Where it was: no earlier than the step heard last, and not from the start. Wine's output
+  // goes on taking what it is given for a while after its server has gone, before its engine
+  // stops mixing (half a second and more here), so the music has gone on further, unheard.
+  const int step = soundtest::HeardStep(after, music.First + Rate / 50, Rate / 5);
+  const int first = static_cast<int>(std::floor((heardSeconds - 0.1) / StepSeconds));
+  const int last = static_cast<int>(std::floor((heardSeconds + 1.6) / StepSeconds));
+  EXPECT_TRUE((step >= first && step <= last) || step + StepCount <= last)
+      << "after " << heardSeconds << " s heard, the music goes on at step " << step << ", not "
+      << first << " to " << last;
+  // And on from there without a skip: the engine is replaced once, not again and again.
+  const std::vector<double> lengths = soundtest::StepLengths(after, music);
+  EXPECT_GE(lengths.size(), 3u) << "whole steps of the music that comes back";
+  for (const double length : lengths) {
+    EXPECT_NEAR(length, StepSeconds, 0.08) << "a step of the music that comes back";
+  }
+  const soundtest::Run steady{hum.First + Rate / 20, Rate / 5};
+  EXPECT_NEAR(soundtest::MeasureFrequency(Side(after, 1), steady), 2000.0, 20.0) << "the hum";
+  EXPECT_NEAR(soundtest::MeasureRms(Side(after, 1), steady, 0), humLevel, 0.1 * humLevel)
+      << "the hum at the volume it was set to";
+}
