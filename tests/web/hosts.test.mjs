@@ -5,7 +5,10 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { BrowserName, BuildFolder, PageFiles, clickCanvas, decodePng, openGame, pixel, startBrowser } from './harness.mjs';
+import {
+  BrowserName, BuildFolder, PageFiles, ViewSide, clickCanvas, decodePng, expectedTitle, openGame, pixel, sleep, startBrowser,
+  waitForPicture,
+} from './harness.mjs';
 import { serve } from './serve.mjs';
 
 // The policy careful hosts send: nothing inline, nothing from elsewhere, WebAssembly allowed.
@@ -127,6 +130,80 @@ describe('a slow network', () => {
     } finally {
       held.release();
       session.overrides.delete('/vexmoor.data');
+      await game.page.close();
+    }
+  });
+});
+
+// The canvas's context lost as a GPU reset loses it, and given back, through WebGL's own
+// extension for it.
+const loseContext = (game) => game.page.evaluate(() => {
+  const canvas = document.getElementById('canvas');
+  const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
+  window.vexmoorLoss = gl.getExtension('WEBGL_lose_context');
+  window.vexmoorLoss.loseContext();
+  return gl.isContextLost();
+});
+const restoreContext = (game) => game.page.evaluate(() => window.vexmoorLoss.restoreContext());
+
+function meanDifference(picture, expected) {
+  let sum = 0;
+  for (let i = 0; i < picture.rgb.length; ++i) sum += Math.abs(picture.rgb[i] - expected.rgb[i]);
+  return sum / picture.rgb.length;
+}
+
+// White pixels within reach of the field's centre, where a new game's ship sits.
+function shipPixels(picture) {
+  const Reach = 26;
+  let count = 0;
+  for (let y = ViewSide / 2 - Reach; y <= ViewSide / 2 + Reach; ++y) {
+    for (let x = ViewSide / 2 - Reach; x <= ViewSide / 2 + Reach; ++x) {
+      if (pixel(picture, x, y).every((v) => v >= 200)) ++count;
+    }
+  }
+  return count;
+}
+
+describe('a lost WebGL context', () => {
+  test('given back, the title is drawn again; lost in play, the game goes on and is drawn again', async () => {
+    const game = await openGame(session);
+    try {
+      const title = expectedTitle();
+      await waitForPicture(game, (p) => meanDifference(p, title) < 2);
+      assert.equal(await loseContext(game), true, 'the context is lost');
+      await restoreContext(game);
+      let difference = Infinity;
+      await waitForPicture(game, (p) => (difference = meanDifference(p, title)) < 2);
+      assert.ok(difference < 2, `the title again: mean difference ${difference.toFixed(2)} levels`);
+      // Lost again on the title, a click starts a game meanwhile, and the ship fires.
+      await loseContext(game);
+      await clickCanvas(game);
+      await game.page.waitForFunction(() => document.title === 'Vexmoor -- Score: 0', { timeout: 10000 });
+      await game.page.keyboard.down('Control');
+      await sleep(200);
+      await game.page.keyboard.up('Control');
+      await restoreContext(game);
+      const field = await waitForPicture(game, (p) => shipPixels(p) > 20 && pixel(p, 10, 10).every((v) => v < 30));
+      assert.ok(shipPixels(field) > 20, 'the ship is drawn at the centre');
+      assert.ok(pixel(field, 10, 10).every((v) => v < 30), 'on the black field');
+      assert.equal(await game.page.$eval('#status', (s) => s.hidden), true, 'the page says nothing is wrong');
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.page.close();
+    }
+  });
+
+  test('not given back, the page says so in one line', async () => {
+    const game = await openGame(session);
+    try {
+      await loseContext(game);
+      await game.page.waitForFunction(() => !document.getElementById('status').hidden, { timeout: 15000 });
+      const { status, promises } = await pageLines(game.page);
+      assert.match(status, /load the page again/);
+      assert.doesNotMatch(status, /\n/);
+      assert.equal(promises, false);
+      assert.deepEqual(game.errors, []);
+    } finally {
       await game.page.close();
     }
   });
