@@ -303,6 +303,50 @@ describe('a player who uses the keyboard or a screen reader', () => {
   });
 });
 
+// The system stops the page's sound, as it does when another program takes the device or a call
+// comes in: the game's audio contexts are suspended, and their state reads as the browser names
+// it. Chromium and Firefox name every stop "suspended"; Safari names a system's "interrupted",
+// which is stood in for here over the real suspension.
+function stopSound(page, state) {
+  return page.evaluate(async (named) => {
+    const contexts = [...new Set(window.vexmoorTap.outputs.map((o) => o.context))];
+    for (const context of contexts) {
+      await context.suspend();
+      if (named === 'suspended') continue;
+      const real = Object.getOwnPropertyDescriptor(BaseAudioContext.prototype, 'state').get;
+      let stood = named;
+      Object.defineProperty(context, 'state', { configurable: true, get() { return stood ?? real.call(this); } });
+      const resume = context.resume;
+      context.resume = function (...args) { stood = null; return resume.apply(this, args); };
+      context.dispatchEvent(new Event('statechange'));
+    }
+    return contexts.length;
+  }, state);
+}
+
+describe('sound the system stops in play', () => {
+  for (const state of ['suspended', 'interrupted']) {
+    test(`${state}: the note comes back, and the next click starts the sound again`, async () => {
+      const game = await openGame(session);
+      try {
+        await game.page.waitForFunction(() => window.vexmoorTap.loudness() > 0.005, { timeout: 15000 });
+        assert.ok((await stopSound(game.page, state)) >= 1, 'the game has an audio context');
+        await game.page.waitForFunction(() => !document.getElementById('sound-note').hidden, { timeout: 5000 });
+        await clickCanvas(game);
+        const heard = await game.page.waitForFunction(() => window.vexmoorTap.loudness() > 0.005, { timeout: 10000 })
+          .then(() => true, () => false);
+        assert.ok(heard, 'the theme is heard again');
+        const gone = await game.page.waitForFunction(() => document.getElementById('sound-note').hidden, { timeout: 5000 })
+          .then(() => true, () => false);
+        assert.ok(gone, 'the note is gone');
+        assert.deepEqual(game.errors, []);
+      } finally {
+        await game.page.close();
+      }
+    });
+  }
+});
+
 describe('a second visit', () => {
   test('the browser has every file already, and is answered with headers alone', async () => {
     const first = await openGame(session);
