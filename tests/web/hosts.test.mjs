@@ -218,7 +218,10 @@ describe('a portal that frames the page at the game size, on another origin', ()
     const overrides = new Map([['/portal.html', Buffer.from(html(session.url))]]);
     portal = await serve(BuildFolder, 0, overrides);
   });
-  after(async () => { await new Promise((done) => portal?.server.close(done)); });
+  after(async () => {
+    portal?.server.closeAllConnections();  // the browser keeps its connections open, and stays
+    await new Promise((done) => portal?.server.close(done));
+  });
 
   test('the whole window fits the frame, and the caption shows the score above the picture', async () => {
     const game = await openGame(session, { url: new URL('portal.html', portal.url).href, drawn: false });
