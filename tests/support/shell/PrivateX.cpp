@@ -19,11 +19,11 @@ pid_t Server = 0;
 
 }  // namespace
 
-bool StartPrivateX(bool withGlx) {
+bool StartPrivateX(bool withGlx, const char* screen) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return false;
   const std::string fd = std::to_string(pipeEnds[1]);
-  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24",
+  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen,
                                    "-nolisten", "tcp", withGlx ? "+extension" : "-extension", "GLX"};
   Server = fork();
   if (Server < 0) return false;
