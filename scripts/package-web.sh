@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Leaves dist/vexmoor-VERSION-web.zip: the page, its JS, wasm and data package in one folder,
-# ready for any static file server. The same tree gives the same zip: its entries carry the
-# last commit's time, in a fixed order.
+# Leaves dist/vexmoor-VERSION-web.zip: the page, its style, script and icon, and the game's JS,
+# wasm and data package in one folder, ready for any static file server. The same tree gives the
+# same zip: its entries carry the last commit's time, in a fixed order.
 # Usage: scripts/package-web.sh [OUTPUT-FOLDER]
 set -euo pipefail
 dist=$(realpath -m "${1:-$(dirname "$0")/../dist}")
@@ -13,7 +13,7 @@ name=vexmoor-$version-web
 stamp=$(git log -1 --format=%ct 2>/dev/null || echo 0)
 mkdir -p "$dist"
 python3 - "$stamp" "$dist/$name.zip" "$name" \
-  build-web/index.html build-web/vexmoor.js build-web/vexmoor.wasm build-web/vexmoor.data <<'PY'
+  build-web/index.html build-web/page.css build-web/page.js build-web/vexmoor.png build-web/vexmoor.js build-web/vexmoor.wasm build-web/vexmoor.data <<'PY'
 import os, sys, time, zipfile
 stamp, out, folder, *files = sys.argv[1:]
 date = time.gmtime(max(int(stamp), 315532800))[:6]  # a zip's dates begin in 1980

@@ -140,28 +140,6 @@ void Dispatch(const Message& message) {
   }
 }
 
-// The window's icon becomes the page's: drawn on a small canvas of its own, as a PNG.
-EM_JS(void, SetPageIcon, (const std::uint8_t* rgb, int width, int height), {
-  const canvas = document.createElement('canvas');
-  canvas.width = width;
-  canvas.height = height;
-  const context = canvas.getContext('2d');
-  if (!context) return;
-  const image = context.createImageData(width, height);
-  for (let i = 0; i < width * height; ++i) {
-    image.data.set(HEAPU8.subarray(rgb + i * 3, rgb + i * 3 + 3), i * 4);
-    image.data[i * 4 + 3] = 255;
-  }
-  context.putImageData(image, 0, 0);
-  let link = document.querySelector('link[rel~="icon"]');
-  if (!link) {
-    link = document.createElement('link');
-    link.rel = 'icon';
-    document.head.appendChild(link);
-  }
-  link.href = canvas.toDataURL('image/png');
-});
-
 }  // namespace
 
 }  // namespace os
@@ -175,8 +153,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void VexmoorPageGone() {
 
 namespace os {
 
-void ShowGameWindow(int width, int height, const char* caption, const std::uint8_t* iconRgb,
-                    int iconWidth, int iconHeight) {
+// The window's icon is the page's own, a file beside it (vexmoor.png) that the browser has
+// before the game starts: drawing this one would wait on the GPU before the canvas's context.
+void ShowGameWindow(int width, int height, const char* caption, const std::uint8_t*, int, int) {
   if (GameDC.Opened) return;
   GameDC.Opened = true;
   // The page shows the picture at the window's size in CSS pixels; the drawing buffer has one
@@ -184,7 +163,6 @@ void ShowGameWindow(int width, int height, const char* caption, const std::uint8
   emscripten_set_canvas_element_size(CanvasSelector, width, height);
   Caption = caption;
   emscripten_set_window_title(caption);
-  if (iconRgb) SetPageIcon(iconRgb, iconWidth, iconHeight);
   emscripten_set_keydown_callback(PageTarget, nullptr, EM_TRUE, OnKey);
   emscripten_set_keyup_callback(PageTarget, nullptr, EM_TRUE, OnKey);
   emscripten_set_mousedown_callback(CanvasSelector, nullptr, EM_TRUE, OnMouse);

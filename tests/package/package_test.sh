@@ -40,8 +40,8 @@ tarball=$work/dist/vexmoor-$version-linux-$(uname -m).tar.gz
 [ -f "$deb" ] || fail "no $deb"
 [ -f "$tarball" ] || fail "no $tarball"
 web_zip=$work/dist/vexmoor-$version-web.zip
-[ "$(python3 -c 'import sys, zipfile; print(len(zipfile.ZipFile(sys.argv[1]).namelist()))' "$web_zip" 2>/dev/null)" = 4 ] ||
-  fail "no browser zip of the page, its JS, wasm and data"
+[ "$(python3 -c 'import sys, zipfile; print(len(zipfile.ZipFile(sys.argv[1]).namelist()))' "$web_zip" 2>/dev/null)" = 7 ] ||
+  fail "no browser zip of the page, its style, script and icon, and the game's JS, wasm and data"
 
 # shellcheck source=../support/shell/private_x.sh
 source "$source_dir/tests/support/shell/private_x.sh"

@@ -7,7 +7,7 @@ import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  BuildFolder, ViewSide, canvasPicture, clickCanvas, dataFiles, dataPackage, expectedTitle, openGame, pixel,
+  BuildFolder, PageFiles, ViewSide, canvasPicture, clickCanvas, dataFiles, dataPackage, expectedTitle, openGame, pixel,
   sleep, startBrowser, waitForPicture,
 } from './harness.mjs';
 
@@ -218,7 +218,7 @@ describe('a clean load', () => {
     }
     // A plain static server sends each file as it lies in the build.
     let sent = 0;
-    for (const file of ['index.html', 'vexmoor.js', 'vexmoor.wasm', 'vexmoor.data']) sent += readFileSync(join(BuildFolder, file)).length;
+    for (const file of PageFiles) sent += readFileSync(join(BuildFolder, file)).length;
     assert.ok(sent <= DownloadLimit, `${sent} bytes`);
   });
 });

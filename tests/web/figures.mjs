@@ -8,7 +8,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { join } from 'node:path';
-import { BrowserName, BuildFolder, clickCanvas, openGame, sleep, startBrowser } from './harness.mjs';
+import { BrowserName, BuildFolder, PageFiles, clickCanvas, openGame, sleep, startBrowser } from './harness.mjs';
 
 const StepsPerShot = 31;
 const Starts = 7;  // starts of each, by turns
@@ -19,7 +19,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 
 console.log('| File | Sent by a plain static server | Gzipped, for comparison |\n|---|---|---|');
 let sent = 0;
-for (const file of ['index.html', 'vexmoor.js', 'vexmoor.wasm', 'vexmoor.data']) {
+for (const file of PageFiles) {
   const bytes = readFileSync(join(BuildFolder, file));
   sent += bytes.length;
   console.log(`| ${file} | ${kib(bytes.length)} | ${kib(gzipSync(bytes, { level: 9 }).length)} |`);

@@ -131,28 +131,30 @@ describe('pictures and input', () => {
     }
   });
 
-  test("the page's icon is the window's 18 x 18 picture", async () => {
+  test("the page's icon is the game's design, a file of the site's own", async () => {
     const href = await game.page.$eval('link[rel~="icon"]', (link) => link.href);
-    assert.match(href, /^data:image\/png;base64,/);
-    const icon = decodePng(Buffer.from(href.split(',')[1], 'base64'));
-    assert.deepEqual([icon.width, icon.height], [18, 18]);
+    assert.equal(new URL(href).origin, new URL(session.url).origin, href);
+    const bytes = Buffer.from(await game.page.evaluate(async (url) => Array.from(new Uint8Array(await (await fetch(url)).arrayBuffer())), href));
+    const icon = decodePng(bytes);
+    const side = icon.width;
+    assert.deepEqual([icon.width, icon.height], [32, 32]);
     // The desktop icon's design: the ship's outline in white on a rounded square of night-blue
-    // sky, black in the corners, nose up, mirrored about the middle.
-    for (const [x, y] of [[0, 0], [17, 0], [0, 17], [17, 17]]) {
-      assert.ok(pixel(icon, x, y).every((v) => v < 30), `corner ${x},${y} is ${pixel(icon, x, y)}`);
+    // sky, clear in the corners, nose up, mirrored about the middle.
+    for (const [x, y] of [[0, 0], [side - 1, 0], [0, side - 1], [side - 1, side - 1]]) {
+      assert.equal(icon.alpha[y * side + x], 0, `corner ${x},${y} is clear`);
     }
-    const [skyR, skyG, skyB] = pixel(icon, 3, 8);
+    const [skyR, skyG, skyB] = pixel(icon, 5, side / 2);
     assert.ok(skyB > skyR && Math.max(skyR, skyG, skyB) < 80, `the sky beside the ship is ${[skyR, skyG, skyB]}`);
     const white = [];
-    for (let y = 0; y < 18; ++y) {
-      for (let x = 0; x < 18; ++x) {
+    for (let y = 0; y < side; ++y) {
+      for (let x = 0; x < side; ++x) {
         if (isWhite(pixel(icon, x, y))) white.push([x, y]);
       }
     }
-    assert.ok(white.length >= 20 && white.length <= 120, `${white.length} white pixels`);
-    assert.ok(white.every(([x, y]) => isWhite(pixel(icon, 17 - x, y))), 'mirrored about the middle');
+    assert.ok(white.length >= 40 && white.length <= 400, `${white.length} white pixels`);
+    assert.ok(white.every(([x, y]) => isWhite(pixel(icon, side - 1 - x, y))), 'mirrored about the middle');
     const top = Math.min(...white.map(([, y]) => y));
-    assert.ok(top <= 2 && white.filter(([, y]) => y === top).every(([x]) => x === 8 || x === 9), 'the nose at the top');
+    assert.ok(top <= 4 && white.filter(([, y]) => y === top).every(([x]) => Math.abs(x - (side - 1) / 2) < 1), 'the nose at the top');
   });
 
   test('a click starts a game with the score in the page title', async () => {

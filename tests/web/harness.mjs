@@ -11,6 +11,8 @@ import { serve } from './serve.mjs';
 export const BuildFolder = process.env.VEXMOOR_WEB_BUILD || new URL('../../build-web', import.meta.url).pathname;
 export const DataFolder = join(BuildFolder, 'host', 'bin');
 export const ViewSide = 512;  // canvas pixels
+// Every file of the page, as the build leaves them and scripts/package-web.sh zips them.
+export const PageFiles = ['index.html', 'page.css', 'page.js', 'vexmoor.png', 'vexmoor.js', 'vexmoor.wasm', 'vexmoor.data'];
 
 export const BrowserName = process.env.VEXMOOR_BROWSER || 'chromium';
 const Chromium = process.env.CHROMIUM || '/usr/bin/chromium';
@@ -35,8 +37,10 @@ const ChromiumFlags = [
 // also goes through one analyser per audio context. The first WebGL draw and every clear (one
 // a drawn frame) are timed.
 function Tap() {
-  const tap = { sources: [], outputs: [], firstDraw: null, clears: [], keyDowns: [], pageShows: [] };
+  const tap = { sources: [], outputs: [], firstDraw: null, clears: [], keyDowns: [], pageShows: [], refused: [] };
   window.vexmoorTap = tap;
+  window.addEventListener('securitypolicyviolation',
+    (event) => tap.refused.push(`${event.effectiveDirective} ${event.blockedURI}`), true);
   window.addEventListener('pageshow', (event) => tap.pageShows.push(event.persisted));
   const Audible = 0.003;  // RMS of a sound that is playing, far above the silence of an idle graph
   const connect = AudioNode.prototype.connect;
@@ -119,12 +123,14 @@ export async function launchBrowser() {
 
 export async function startBrowser() {
   const overrides = new Map();  // paths the server answers with bytes of the test's, or 404
-  const { server, url } = await serve(BuildFolder, 0, overrides);
+  const headers = {};  // sent with every answer besides the server's own
+  const { server, url } = await serve(BuildFolder, 0, overrides, headers);
   const browser = await launchBrowser();
   return {
     url,
     browser,
     overrides,
+    headers,
     async close() {
       await browser.close();
       await new Promise((done) => server.close(done));
@@ -289,10 +295,12 @@ export function decodePng(bytes) {
     }
   }
   const rgb = Buffer.alloc(width * height * 3);
+  const alpha = Buffer.alloc(width * height, 255);
   for (let p = 0; p < width * height; ++p) {
     for (let k = 0; k < 3; ++k) rgb[p * 3 + k] = pixels[p * channels + k];
+    if (channels === 4) alpha[p] = pixels[p * channels + 3];
   }
-  return { width, height, rgb };
+  return { width, height, rgb, alpha };
 }
 
 export function pixel(picture, x, y) {

@@ -1,6 +1,7 @@
 // A small static file server for the browser build, on 127.0.0.1 only. Run as a program it
 // serves a folder and prints the address; the tests start it in-process on a free port, and
-// may put bytes of their own (or nothing: a 404) in place of any path.
+// may put bytes of their own (or nothing: a 404) in place of any path, and headers of their own
+// (a Content-Security-Policy) on every answer.
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -10,9 +11,11 @@ const Types = {
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.css': 'text/css; charset=utf-8',
+  '.png': 'image/png',
 };
 
-export function serve(folder, port = 0, overrides = new Map()) {
+export function serve(folder, port = 0, overrides = new Map(), headers = {}) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://host').pathname);
@@ -22,6 +25,7 @@ export function serve(folder, port = 0, overrides = new Map()) {
         'Content-Type': Types[extname(file)] || 'application/octet-stream',
         'Content-Length': bytes.length,
         'Cache-Control': 'no-cache',
+        ...headers,
       });
       response.end(request.method === 'HEAD' ? undefined : bytes);
     };
