@@ -6,11 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -77,27 +72,6 @@ Geometry WaitForGeometry(unsigned long window, Seconds limit, Test test) {
   return geometry;
 }
 
-// Openbox on the test's server, until the test process ends; true once it manages the screen.
-bool StartWindowManager() {
-  const pid_t manager = fork();
-  if (manager == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const int nothing = open("/dev/null", O_RDWR);
-    dup2(nothing, STDIN_FILENO);
-    dup2(nothing, STDOUT_FILENO);
-    dup2(nothing, STDERR_FILENO);
-    execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  if (manager < 0 || !Server()) return false;
-  const Atom managerSelection = XInternAtom(Server(), "WM_S0", False);
-  const auto end = std::chrono::steady_clock::now() + 10s;
-  while (XGetSelectionOwner(Server(), managerSelection) == None && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(20ms);
-  }
-  return XGetSelectionOwner(Server(), managerSelection) != None;
-}
-
 // The key or keys held together, then let go in the other order.
 void Strike(const GameRun& run, const std::string& keys, const std::string& releases) {
   PressKeys(run, keys);
@@ -130,7 +104,7 @@ class FullScreen : public testing::TestWithParam<Switching> {};
 
 TEST_P(FullScreen, CoversTheScreenLetterboxedAndComesBack) {
   const Switching& keys = GetParam();
-  ASSERT_TRUE(StartWindowManager());
+  ASSERT_TRUE(standin::StartWindowManager());
   const GameFolder game;
   ASSERT_FALSE(game.Path.empty());
   const Screenshot title = ExpectedTitle(game.Path);

@@ -14,6 +14,10 @@ bool StartPrivateX(bool withGlx, const char* screen = "1024x768x24");
 // Ends the server started above.
 void StopPrivateX();
 
+// Starts openbox on the private display, for the test process's lifetime; true once it manages
+// the screen (it owns the WM_S0 selection), false when it does not within ten seconds.
+bool StartWindowManager();
+
 // Runs a shell command against the private display; true when it exits with status 0.
 bool RunOnDisplay(const std::string& command);
 
