@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr int F11 = 122;  // its virtual-key code
+constexpr int F11 = 122;    // virtual-key codes
+constexpr int Return = 13;
 
 bool PumpUntil(const std::function<bool()>& condition) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -70,6 +71,13 @@ TEST(SdlFullScreen, F11LetterboxesTheFieldAndTheMouseAndComesBack) {
   fViewport::Show();
   ASSERT_TRUE(PumpUntil([] { return ClientIs(512, 512) && Called("glViewport(0,0,512,512)"); }));
 
+  // Enter without Alt is a key like any other.
+  ASSERT_TRUE(os::testing::PushKey("Return", true, false));
+  os::ProcessMessages();
+  EXPECT_TRUE(mInput::Keys[Return]);
+  ASSERT_TRUE(os::testing::PushKey("Return", false, false));
+  os::ProcessMessages();
+
   standin::Reset();
   PressF11();
   ASSERT_TRUE(PumpUntil([] { return ClientIs(1024, 768); })) << "the window does not cover the screen";
@@ -80,6 +88,7 @@ TEST(SdlFullScreen, F11LetterboxesTheFieldAndTheMouseAndComesBack) {
   standin::Reset();
   PressF11();
   ASSERT_TRUE(PumpUntil([] { return ClientIs(512, 512); })) << "the window is not back at 512 x 512";
+  EXPECT_FALSE(mInput::Keys[Return]);
   EXPECT_TRUE(PumpUntil([] { return Called("glViewport(0,0,512,512)"); }));
   ExpectPressesReach({{100, 200, 100, 200}, {0, 511, 0, 511}});
 }
