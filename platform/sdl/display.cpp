@@ -176,10 +176,9 @@ bool IsGameWindow(Uint32 windowId) {
 
 // The window never changes its own size. Without a window manager anything can resize it, and
 // a frame as large as a resize may ask for is more than the GL's swap can hand the X server;
-// so the window goes back to its size, and the viewport rule runs as for any resize. Full
-// screen, which the player asks for, has the monitor's size instead.
+// so the window goes back to its size, and the viewport rule runs as for any resize. In full
+// screen SDL keeps the size asked for until the window comes back out, at that size.
 void KeepWindowSize() {
-  if (fullscreen::IsOn(GameDC.Window)) return;
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(GameDC.Window, &width, &height);

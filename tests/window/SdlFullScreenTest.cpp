@@ -1,6 +1,6 @@
 // The real window in full screen under a window manager on a private Xvfb: F11 puts the game's
 // viewport letterboxed at the screen's pixels and the mouse's positions in the field's pixels,
-// never reaching the game as a key, and brings the window back at 512 x 512 as it was.
+// never reaching the game as a key (nor its repeats), and brings the window back at 512 x 512.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -85,8 +85,11 @@ TEST(SdlFullScreen, F11LetterboxesTheFieldAndTheMouseAndComesBack) {
   EXPECT_FALSE(mInput::Keys[F11]) << "the switch reached the game as a key";
   ExpectPressesReach({{512, 384, 256, 256}, {128, 0, 0, 0}, {895, 767, 511, 511}, {1000, 10, 581, 7}, {10, 700, -79, 467}});
 
+  // F11 held: its repeats switch nothing, and the one press brings the window back.
   standin::Reset();
-  PressF11();
+  ASSERT_TRUE(os::testing::PushKey("F11", true, false));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(os::testing::PushKey("F11", true, true));
+  ASSERT_TRUE(os::testing::PushKey("F11", false, false));
   ASSERT_TRUE(PumpUntil([] { return ClientIs(512, 512); })) << "the window is not back at 512 x 512";
   EXPECT_FALSE(mInput::Keys[Return]);
   EXPECT_TRUE(PumpUntil([] { return Called("glViewport(0,0,512,512)"); }));
