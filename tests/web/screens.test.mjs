@@ -4,7 +4,7 @@
 // that turn, thrust and fire, together.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { BrowserName, ViewSide, canvasPicture, clickCanvas, expectedTitle, openGame, pixel, sleep, startBrowser, waitForPicture } from './harness.mjs';
+import { BrowserName, ViewSide, canvasPicture, clickCanvas, decodePng, expectedTitle, openGame, pixel, sleep, startBrowser, waitForPicture } from './harness.mjs';
 
 const isWhite = ([r, g, b]) => r >= 200 && g >= 200 && b >= 200;
 const isOrange = ([r, g, b]) => r >= 200 && g >= 150 && g <= 230 && b <= 60;
@@ -137,16 +137,25 @@ describe('full screen', () => {
       const windowed = await layout(game);
       await game.page.click('#fullscreen');
       await game.page.waitForFunction(() => document.fullscreenElement?.id === 'stage', { timeout: 5000 });
-      await game.page.waitForFunction(() => document.getElementById('canvas').width === 600, { timeout: 5000 });
+      // The screen is the page's viewport in Chromium's headless mode, the display's in Firefox.
+      await game.page.waitForFunction(() => document.getElementById('canvas').width === Math.min(innerWidth, innerHeight),
+        { timeout: 5000 });
       const sizes = await layout(game);
-      assert.deepEqual([sizes.left, sizes.top, sizes.css, sizes.buffer], [100, 0, 600, 600]);
-      const screen = await game.page.screenshot({ type: 'png' }).then((png) => import('./harness.mjs').then((h) => h.decodePng(png)));
+      const side = Math.min(sizes.innerWidth, sizes.innerHeight);
+      const left = (sizes.innerWidth - side) / 2;
+      assert.deepEqual([sizes.left, sizes.top, sizes.css, sizes.buffer], [left, (sizes.innerHeight - side) / 2, side, side]);
+      assert.ok(left > 0, 'a screen wider than high has bars at its sides');
+      const screen = decodePng(await game.page.screenshot({ type: 'png' }));
       let bars = 0;
-      for (let y = 0; y < 600; y += 7) for (const x of [0, 50, 99, 700, 750, 799]) if (pixel(screen, x, y).some((v) => v > 8)) ++bars;
+      for (let y = 0; y < side; y += 7) {
+        for (const x of [0, Math.floor(left / 2), left - 1, left + side, Math.floor(left * 1.5 + side), sizes.innerWidth - 1]) {
+          if (pixel(screen, x, y).some((v) => v > 8)) ++bars;
+        }
+      }
       assert.equal(bars, 0, 'the bars beside the field are black');
-      const expected = expectedTitle(600);
+      const expected = expectedTitle(side);
       const picture = await waitForPicture(game, (p) => meanDifference(p, expected) < TitleLikeness);
-      assert.ok(meanDifference(picture, expected) < TitleLikeness, 'the title at 600 pixels');
+      assert.ok(meanDifference(picture, expected) < TitleLikeness, `the title at ${side} pixels`);
       await game.page.evaluate(() => document.exitFullscreen());
       await game.page.waitForFunction((side) => document.getElementById('canvas').width === side, { timeout: 5000 },
         windowed.buffer);
