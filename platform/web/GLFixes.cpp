@@ -1,8 +1,9 @@
-// The wide lines, the viewport and the textures for WebGL. The vertices of a wide line are gathered until glEnd, taken to window
+// The wide lines, the viewport, the textures and the lost context for WebGL. The vertices of a wide line are gathered until glEnd, taken to window
 // coordinates through the current matrices and viewport, and drawn as one quad per segment,
 // with the matrices set aside meanwhile.
 #include "platform/web/GLFixes.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include "platform/view.h"
@@ -16,10 +17,19 @@
 #undef glViewport
 #undef glBindTexture
 #undef glTexImage2D
+#undef glTexParameteri
+#undef glTexCoord2f
+#undef glColor3f
+#undef glEnable
+#undef glDisable
+#undef glClearColor
+#undef glBlendFunc
+#undef glDepthMask
 
 #include <array>
 #include <cstdint>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace webgl {
@@ -50,6 +60,100 @@ constexpr std::uint8_t WhiteTexel[4] = {255, 255, 255, 255};  // RGBA
 GLuint WhiteTexture = 0;  // made at the first bind of name 0, with the context that binds it
 
 bool IsPowerOfTwo(GLsizei side) { return side > 0 && (side & (side - 1)) == 0; }
+
+// What the context holds that the game gave it, to give again to a context that comes back.
+struct Picture {
+  GLint InternalFormat;
+  GLsizei Width;   // texels
+  GLsizei Height;  // texels
+  GLenum Format;
+  GLenum Type;
+  std::vector<std::uint8_t> Pixels;  // as uploaded; empty for an upload of no pixels
+};
+struct KeptTexture {
+  GLuint Name;
+  bool HasPicture;
+  Picture Image;
+  std::vector<std::pair<GLenum, GLint>> Parameters;  // the last value of each, in the order first set
+};
+struct Capability {
+  GLenum Name;
+  bool On;
+};
+constexpr GLint UnpackAlignment = 4;  // bytes: GL's default, which the game never changes
+std::vector<KeptTexture> Textures;
+GLuint BoundTexture = 0;  // the name bound to GL_TEXTURE_2D as WebGL has it (the white one for 0)
+std::vector<Capability> Capabilities;
+std::array<GLfloat, 4> ClearValue{0.0f, 0.0f, 0.0f, 0.0f};  // RGBA
+std::array<GLenum, 2> BlendFactors{GL_ONE, GL_ZERO};        // source, destination
+GLboolean DepthWrites = GL_TRUE;
+bool Discarding = false;  // inside a glBegin while the context is lost: nothing reaches GL
+
+bool ContextLost() {
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
+  return context == 0 || emscripten_is_webgl_context_lost(context);
+}
+
+KeptTexture& Kept(GLuint name) {
+  for (KeptTexture& texture : Textures) {
+    if (texture.Name == name) return texture;
+  }
+  Textures.push_back({name, false, {}, {}});
+  return Textures.back();
+}
+
+// The bytes an upload reads, rows padded to the unpack alignment; 0 for a layout not kept.
+std::size_t PictureBytes(GLsizei width, GLsizei height, GLenum format, GLenum type) {
+  if (type != GL_UNSIGNED_BYTE || width <= 0 || height <= 0) return 0;
+  std::size_t texel = 0;
+  switch (format) {
+    case GL_RGBA: texel = 4; break;
+    case GL_RGB: texel = 3; break;
+    case GL_LUMINANCE_ALPHA: texel = 2; break;
+    case GL_ALPHA: case GL_LUMINANCE: texel = 1; break;
+    default: return 0;
+  }
+  const std::size_t row = static_cast<std::size_t>(width) * texel;
+  const std::size_t padded = (row + UnpackAlignment - 1) / UnpackAlignment * UnpackAlignment;
+  return padded * static_cast<std::size_t>(height - 1) + row;
+}
+
+// A restored context has the same JS object with nothing in it: emscripten's tables still hold
+// the lost texture objects, and its immediate-mode emulation the lost buffers and shaders.
+// Fresh texture objects take the old names, and the emulation sets itself up again, keeping
+// the current colour.
+EM_JS(void, ResetEmulation, (), {
+  const context = GL.currentContext;
+  if (!context) return;
+  context.initExtensionsDone = false;
+  GL.initExtensions(context);
+  const colour = GLImmediate.clientColor;
+  GLImmediate.init();
+  if (colour) GLImmediate.clientColor = colour;
+  GLImmediate.currentRenderer = null;
+  GLImmediate.lastRenderer = null;
+  GLImmediate.lastArrayBuffer = null;
+  GLImmediate.lastProgram = null;
+  GLImmediate.fixedFunctionProgram = null;
+  GL.textures.forEach((texture, name) => {
+    if (!texture) return;
+    const fresh = GLctx.createTexture();
+    fresh.name = name;
+    GL.textures[name] = fresh;
+  });
+});
+
+// An upload as WebGL needs it: on WebGL 1 a picture with a side not a power of two clamps.
+void Upload(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+            GLint border, GLenum format, GLenum type, const void* pixels) {
+  glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
+  EmscriptenWebGLContextAttributes attributes;
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
+  if (context == 0 || emscripten_webgl_get_context_attributes(context, &attributes) != EMSCRIPTEN_RESULT_SUCCESS) return;
+  if (attributes.majorVersion >= 2 || (IsPowerOfTwo(width) && IsPowerOfTwo(height))) return;
+  glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
 
 bool IsLineMode(GLenum mode) {
   return mode == GL_LINES || mode == GL_LINE_STRIP || mode == GL_LINE_LOOP;
@@ -134,6 +238,8 @@ void LineWidth(GLfloat width) {
 void PointSize(GLfloat size) { glPointSize(os::view::Scaled(size)); }
 
 void Begin(GLenum mode) {
+  Discarding = ContextLost();
+  if (Discarding) return;
   Gathering = IsLineMode(mode) && Width > ThinLine;
   if (!Gathering) {
     glBegin(mode);
@@ -144,6 +250,10 @@ void Begin(GLenum mode) {
 }
 
 void End() {
+  if (Discarding) {
+    Discarding = false;
+    return;
+  }
   if (!Gathering) {
     glEnd();
     return;
@@ -153,6 +263,7 @@ void End() {
 }
 
 void Vertex3f(GLfloat x, GLfloat y, GLfloat z) {
+  if (Discarding) return;
   if (Gathering) {
     Points.push_back({x, y, z});
   } else {
@@ -161,6 +272,7 @@ void Vertex3f(GLfloat x, GLfloat y, GLfloat z) {
 }
 
 void Vertex3i(GLint x, GLint y, GLint z) {
+  if (Discarding) return;
   if (Gathering) {
     Points.push_back({static_cast<GLfloat>(x), static_cast<GLfloat>(y), static_cast<GLfloat>(z)});
   } else {
@@ -178,27 +290,112 @@ void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
 void BindTexture(GLenum target, GLuint texture) {
   if (target != GL_TEXTURE_2D || texture != 0) {
     glBindTexture(target, texture);
+    if (target == GL_TEXTURE_2D) BoundTexture = texture;
     return;
   }
   if (WhiteTexture == 0) {
     glGenTextures(1, &WhiteTexture);
     glBindTexture(GL_TEXTURE_2D, WhiteTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, WhiteTexel);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    BoundTexture = WhiteTexture;
+    TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, WhiteTexel);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   }
   glBindTexture(GL_TEXTURE_2D, WhiteTexture);
+  BoundTexture = WhiteTexture;
 }
 
 void TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
                 GLint border, GLenum format, GLenum type, const void* pixels) {
-  glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
-  EmscriptenWebGLContextAttributes attributes;
-  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
-  if (context == 0 || emscripten_webgl_get_context_attributes(context, &attributes) != EMSCRIPTEN_RESULT_SUCCESS) return;
-  if (attributes.majorVersion >= 2 || (IsPowerOfTwo(width) && IsPowerOfTwo(height))) return;
-  glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  Upload(target, level, internalFormat, width, height, border, format, type, pixels);
+  if (target != GL_TEXTURE_2D || level != 0) return;
+  const std::size_t bytes = pixels ? PictureBytes(width, height, format, type) : 0;
+  if (pixels && bytes == 0) return;  // a layout the game never uploads: not kept
+  KeptTexture& texture = Kept(BoundTexture);
+  texture.HasPicture = true;
+  const auto* from = static_cast<const std::uint8_t*>(pixels);
+  texture.Image = {internalFormat, width, height, format, type, std::vector<std::uint8_t>(from, from + bytes)};
+}
+
+void TexParameteri(GLenum target, GLenum name, GLint value) {
+  glTexParameteri(target, name, value);
+  if (target != GL_TEXTURE_2D) return;
+  auto& parameters = Kept(BoundTexture).Parameters;
+  for (auto& parameter : parameters) {
+    if (parameter.first == name) {
+      parameter.second = value;
+      return;
+    }
+  }
+  parameters.emplace_back(name, value);
+}
+
+void TexCoord2f(GLfloat s, GLfloat t) {
+  if (!Discarding) glTexCoord2f(s, t);
+}
+
+void Color3f(GLfloat red, GLfloat green, GLfloat blue) {
+  if (!Discarding) glColor3f(red, green, blue);
+}
+
+void Enable(GLenum capability) {
+  glEnable(capability);
+  for (Capability& kept : Capabilities) {
+    if (kept.Name == capability) {
+      kept.On = true;
+      return;
+    }
+  }
+  Capabilities.push_back({capability, true});
+}
+
+void Disable(GLenum capability) {
+  glDisable(capability);
+  for (Capability& kept : Capabilities) {
+    if (kept.Name == capability) {
+      kept.On = false;
+      return;
+    }
+  }
+  Capabilities.push_back({capability, false});
+}
+
+void ClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+  glClearColor(red, green, blue, alpha);
+  ClearValue = {red, green, blue, alpha};
+}
+
+void BlendFunc(GLenum source, GLenum target) {
+  glBlendFunc(source, target);
+  BlendFactors = {source, target};
+}
+
+void DepthMask(GLboolean on) {
+  glDepthMask(on);
+  DepthWrites = on;
+}
+
+void RestoreContext() {
+  ResetEmulation();
+  for (const KeptTexture& texture : Textures) {
+    glBindTexture(GL_TEXTURE_2D, texture.Name);
+    if (texture.HasPicture) {
+      const Picture& image = texture.Image;
+      Upload(GL_TEXTURE_2D, 0, image.InternalFormat, image.Width, image.Height, 0, image.Format, image.Type,
+             image.Pixels.empty() ? nullptr : image.Pixels.data());
+    }
+    for (const auto& [name, value] : texture.Parameters) glTexParameteri(GL_TEXTURE_2D, name, value);
+  }
+  glBindTexture(GL_TEXTURE_2D, BoundTexture);
+  glClearColor(ClearValue[0], ClearValue[1], ClearValue[2], ClearValue[3]);
+  glBlendFunc(BlendFactors[0], BlendFactors[1]);
+  glDepthMask(DepthWrites);
+  for (const Capability& capability : Capabilities) {
+    if (capability.On) glEnable(capability.Name);
+    else glDisable(capability.Name);
+  }
+  if (CurrentViewport[2] > 0) glViewport(CurrentViewport[0], CurrentViewport[1], CurrentViewport[2], CurrentViewport[3]);
+  glLineWidth(ThinLine);
 }
 
 }  // namespace webgl

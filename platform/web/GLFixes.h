@@ -12,6 +12,10 @@
 // - WebGL 1 cannot repeat a picture whose sides are not powers of two, and samples it as black;
 //   there such a picture clamps at its edges, which draws the same pixels for a quad that never
 //   samples outside it (the title's). WebGL 2 keeps GL's repeat.
+// - A desktop context keeps what it is given; WebGL loses it all with the context (a GPU reset,
+//   a driver update). The state the game sets and the pictures it uploads are kept here, and
+//   RestoreContext puts them back into the context the browser gives back. While the context
+//   is lost, nothing is drawn.
 #pragma once
 
 #include <GL/gl.h>
@@ -28,6 +32,18 @@ void Viewport(GLint x, GLint y, GLsizei width, GLsizei height);
 void BindTexture(GLenum target, GLuint texture);
 void TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
                 GLint border, GLenum format, GLenum type, const void* pixels);
+void TexParameteri(GLenum target, GLenum name, GLint value);
+void TexCoord2f(GLfloat s, GLfloat t);
+void Color3f(GLfloat red, GLfloat green, GLfloat blue);
+void Enable(GLenum capability);
+void Disable(GLenum capability);
+void ClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
+void BlendFunc(GLenum source, GLenum target);
+void DepthMask(GLboolean on);
+
+// Called by the display when the browser gives back the lost context, with it current: its
+// state, its textures under their old names, and the emulation's own buffers and shaders.
+void RestoreContext();
 
 }  // namespace webgl
 
@@ -40,3 +56,11 @@ void TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
 #define glViewport webgl::Viewport
 #define glBindTexture webgl::BindTexture
 #define glTexImage2D webgl::TexImage2D
+#define glTexParameteri webgl::TexParameteri
+#define glTexCoord2f webgl::TexCoord2f
+#define glColor3f webgl::Color3f
+#define glEnable webgl::Enable
+#define glDisable webgl::Disable
+#define glClearColor webgl::ClearColor
+#define glBlendFunc webgl::BlendFunc
+#define glDepthMask webgl::DepthMask

@@ -16,6 +16,7 @@
 
 #include "platform/view.h"
 #include "platform/virtual_keys.h"
+#include "platform/web/GLFixes.h"
 #include "platform/web/Leaving.h"
 #include "window/fViewport.h"
 
@@ -168,6 +169,24 @@ EMSCRIPTEN_WEBGL_CONTEXT_HANDLE MakeCanvasContext() {
   return context > 0 ? context : 0;
 }
 
+// A GPU reset or a driver update takes the canvas's context away. Kept (its default prevented),
+// the browser gives it back empty once it can, between two passes of the game; what the game
+// had put in it goes back in then, and the game draws on as before. Meanwhile it plays on
+// without a picture.
+EM_BOOL KeepLostContext(int, const void*, void*) { return EM_TRUE; }
+EM_BOOL RefillRestoredContext(int, const void*, void*) {
+  webgl::RestoreContext();
+  return EM_TRUE;
+}
+
+void WatchContextLoss() {
+  static bool watching = false;
+  if (watching) return;
+  watching = true;
+  emscripten_set_webglcontextlost_callback(CanvasSelector, nullptr, EM_TRUE, KeepLostContext);
+  emscripten_set_webglcontextrestored_callback(CanvasSelector, nullptr, EM_TRUE, RefillRestoredContext);
+}
+
 // The context ChoosePixelFormat made to learn that one can be had, until wglCreateContext
 // hands it out: a canvas only ever has the one, and making a second on a canvas of its own
 // would cost the start a GPU set-up.
@@ -280,6 +299,7 @@ HGLRC wglCreateContext(HDC hdc) {
   ChosenContext = 0;
   if (context == 0) context = MakeCanvasContext();
   if (context == 0) return nullptr;
+  WatchContextLoss();
   return reinterpret_cast<HGLRC>(static_cast<std::intptr_t>(context));
 }
 

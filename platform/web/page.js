@@ -1,27 +1,46 @@
-// The page around the game: it fetches the program and the data package itself, so that a
-// file that fails is named on the page, and it starts the sound with the player's first
-// gesture the browser accepts.
+// The page around the game: it fetches the program and the data package itself, so that it can
+// show how far the download has come and name a file that fails; it promises a game only once
+// one can start, and a click made before then starts it; it shows the window's caption above
+// the canvas, as a title bar; it starts the sound with the player's first gesture the browser
+// accepts, and again whenever the browser has stopped it; and it says so when the browser takes
+// the canvas's WebGL away for good.
+const canvas = document.getElementById('canvas');
+const statusLine = document.getElementById('status');
+const loading = document.getElementById('loading');
+const keys = document.getElementById('keys');
 const note = document.getElementById('sound-note');
 const contexts = [];  // every audio context the game makes
+let ready = false;    // the game takes clicks and keys
+
+const shown = (element, on) => { element.hidden = !on; };
 
 // One line that says why there is no game, in place of the promises below the picture.
 function fail(text) {
-  const status = document.getElementById('status');
-  if (!status.hidden) return;
-  status.textContent = text;
-  status.hidden = false;
-  document.getElementById('keys').hidden = true;
-  note.hidden = true;
+  if (!statusLine.hidden) return;
+  statusLine.textContent = text;
+  shown(statusLine, true);
+  for (const promise of [keys, loading]) shown(promise, false);
+  shown(note, false);
   note.style.display = 'none';
 }
 const cannotStart = (why) => fail(`Vexmoor cannot start: ${why}.`);
 
-// The browser keeps sound off until a gesture it accepts (a Ctrl or Escape alone is none), so
-// every click and key asks again until the sound runs; the note stays until then.
+// The caption is the document's title, which a page in a frame never shows: the title bar
+// above the canvas follows it.
 (function () {
+  const caption = document.getElementById('caption');
+  const follow = () => { if (caption.textContent !== document.title) caption.textContent = document.title; };
+  new MutationObserver(follow).observe(document.head, { childList: true, characterData: true, subtree: true });
+  follow();
+})();
+
+// The browser keeps sound off until a gesture it accepts (a Ctrl or Escape alone is none), and
+// may stop it later (another program takes the device, the system interrupts it): every click
+// and key asks again until the sound runs; the note stays until then.
+const updateSoundNote = (function () {
   const Base = window.AudioContext || window.webkitAudioContext;
-  if (!Base) { note.hidden = true; return; }
-  const update = () => { note.hidden = contexts.some((c) => c.state === 'running'); };
+  if (!Base) return () => shown(note, false);
+  const update = () => shown(note, ready && statusLine.hidden && !contexts.some((c) => c.state === 'running'));
   class Watched extends Base {
     constructor(...args) {
       super(...args);
@@ -32,24 +51,95 @@ const cannotStart = (why) => fail(`Vexmoor cannot start: ${why}.`);
   }
   window.AudioContext = Watched;
   if (window.webkitAudioContext) window.webkitAudioContext = Watched;
+  const Stopped = ['suspended', 'interrupted'];
   const resume = () => {
     for (const c of contexts) {
-      if (c.state === 'suspended') c.resume().catch(() => {});
+      if (Stopped.includes(c.state)) c.resume().catch(() => {});
     }
   };
   for (const name of ['keydown', 'keyup', 'mousedown', 'pointerup', 'touchend']) {
     window.addEventListener(name, resume, true);
   }
+  return update;
 })();
 
-const canvas = document.getElementById('canvas');
 canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 
-// The page's height besides the canvas, which the canvas leaves room for (page.css).
+// A graphics reset takes the canvas's WebGL away; the game remakes its picture when the browser
+// gives it back. A browser that has not within this time will not.
+const RestoreWaitMs = 3000;
+(function () {
+  let waiting = null;
+  canvas.addEventListener('webglcontextlost', () => {
+    clearTimeout(waiting);
+    waiting = setTimeout(() => fail('Vexmoor stopped: the browser took away the graphics it draws with and has not given them back; load the page again to play on.'), RestoreWaitMs);
+  });
+  canvas.addEventListener('webglcontextrestored', () => clearTimeout(waiting));
+})();
+
+// How far the download has come: the program and the data package, which are nearly all of it.
+const progress = (function () {
+  const text = document.getElementById('loading-text');
+  const bar = document.getElementById('progress');
+  const MB = 1e6;
+  const files = [];
+  let clicked = false;
+  const render = () => {
+    if (ready) return;
+    const got = files.reduce((sum, f) => sum + f.got, 0);
+    const known = files.length === 2 && files.every((f) => f.length !== null);
+    const total = known ? files.reduce((sum, f) => sum + f.length, 0) : 0;
+    let line = known ? `Loading the game: ${(got / MB).toFixed(1)} of ${(total / MB).toFixed(1)} MB.`
+      : `Loading the game: ${(got / MB).toFixed(1)} MB.`;
+    if (clicked) line += ' Your click starts it once it has loaded.';
+    text.textContent = line;
+    if (known) {
+      bar.max = total;
+      bar.value = Math.min(got, total);
+    }
+  };
+  return {
+    file(length) {
+      const entry = { got: 0, length };
+      files.push(entry);
+      render();
+      return (bytes) => { entry.got += bytes; render(); };
+    },
+    clicked() { clicked = true; render(); },
+  };
+})();
+
+// A click before the game takes clicks is kept, and given to the game once it does.
+let pendingClick = null;  // where on the canvas, in CSS pixels
+canvas.addEventListener('mousedown', (event) => {
+  if (ready || !statusLine.hidden || event.button !== 0) return;
+  const box = canvas.getBoundingClientRect();
+  pendingClick = { x: event.clientX - box.left, y: event.clientY - box.top };
+  progress.clicked();
+});
+
+function gameReady() {
+  if (ready || !statusLine.hidden) return;
+  ready = true;
+  shown(loading, false);
+  shown(keys, true);
+  updateSoundNote();
+  if (pendingClick) {
+    const box = canvas.getBoundingClientRect();
+    const at = { clientX: box.left + pendingClick.x, clientY: box.top + pendingClick.y, button: 0, bubbles: true, cancelable: true };
+    canvas.dispatchEvent(new MouseEvent('mousedown', { ...at, buttons: 1 }));
+    canvas.dispatchEvent(new MouseEvent('mouseup', { ...at, buttons: 0 }));
+    pendingClick = null;
+  }
+}
+
+// The height of the window's caption and the touch controls besides the canvas, with the page's
+// margins, which the canvas leaves room for (page.css).
 function measureAround() {
   if (document.fullscreenElement) return;
-  const main = document.querySelector('main');
-  const around = main.getBoundingClientRect().height - canvas.getBoundingClientRect().height;
+  const stage = document.getElementById('stage').getBoundingClientRect().height;
+  const margin = parseFloat(getComputedStyle(document.querySelector('main')).paddingTop) || 0;
+  const around = stage - canvas.getBoundingClientRect().height + 2 * margin;
   document.documentElement.style.setProperty('--around', `${Math.ceil(around)}px`);
 }
 window.addEventListener('resize', measureAround);
@@ -130,6 +220,8 @@ function untar(bytes) {
   return files.length ? files : null;
 }
 
+// A file's whole body, counted as it comes. A body that breaks off is named as such: the
+// browser's own words for it are no help to a player.
 async function fetchFile(file) {
   let response;
   try {
@@ -138,7 +230,32 @@ async function fetchFile(file) {
     throw `${file} could not be fetched`;
   }
   if (!response.ok) throw `${file} could not be loaded (HTTP ${response.status})`;
-  return new Uint8Array(await response.arrayBuffer());
+  const length = Number(response.headers.get('Content-Length'));
+  // A compressed answer's length is not that of the bytes it unpacks to.
+  const counted = !response.headers.get('Content-Encoding') && length > 0;
+  const add = progress.file(counted ? length : null);
+  const parts = [];
+  let size = 0;
+  try {
+    const reader = response.body.getReader();
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      parts.push(value);
+      size += value.length;
+      add(value.length);
+    }
+  } catch (cut) {
+    size = -1;
+  }
+  if (size < 0 || (counted && size !== length)) throw `the download of ${file} broke off; load the page again`;
+  const bytes = new Uint8Array(size);
+  let at = 0;
+  for (const part of parts) {
+    bytes.set(part, at);
+    at += part.length;
+  }
+  return bytes;
 }
 
 async function fetchData(file) {
@@ -181,6 +298,8 @@ function start() {
         Module.removeRunDependency('vexmoor.data');
       }, cannotStart);
     }],
+    // The game has shown its window and runs its start-up: from here on it takes clicks and keys.
+    postRun: [gameReady],
     instantiateWasm(imports, receive) {
       program.then(async (bytes) => {
         let result;

@@ -124,13 +124,14 @@ export async function launchBrowser() {
 export async function startBrowser() {
   const overrides = new Map();  // paths the server answers with bytes of the test's, or 404
   const headers = {};  // sent with every answer besides the server's own
-  const { server, url } = await serve(BuildFolder, 0, overrides, headers);
+  const { server, url, log } = await serve(BuildFolder, 0, overrides, headers);
   const browser = await launchBrowser();
   return {
     url,
     browser,
     overrides,
     headers,
+    log,  // every answer of the server: its path, status and body bytes
     async close() {
       await browser.close();
       await new Promise((done) => server.close(done));
