@@ -191,7 +191,7 @@ describe('a touch screen', () => {
     await touch('touchEnd', []);
     return picture;
   };
-  const button = (name) => `#touch button[data-code="${{ Left: 'ArrowLeft', Right: 'ArrowRight', Thrust: 'ArrowUp', Fire: 'ControlLeft' }[name]}"]`;
+  const button = (name) => `aria/${name}[role="button"]`;
 
   test('the field fits, and Left, Right, Thrust and Fire are buttons within the screen', async (t) => {
     if (!touches) return t.skip(`${BrowserName}'s WebDriver BiDi driver offers no touch emulation`);
