@@ -18,8 +18,6 @@
 #undef glBindTexture
 #undef glTexImage2D
 #undef glTexParameteri
-#undef glTexCoord2f
-#undef glColor3f
 #undef glEnable
 #undef glDisable
 #undef glClearColor
@@ -87,12 +85,6 @@ std::vector<Capability> Capabilities;
 std::array<GLfloat, 4> ClearValue{0.0f, 0.0f, 0.0f, 0.0f};  // RGBA
 std::array<GLenum, 2> BlendFactors{GL_ONE, GL_ZERO};        // source, destination
 GLboolean DepthWrites = GL_TRUE;
-bool Discarding = false;  // inside a glBegin while the context is lost: nothing reaches GL
-
-bool ContextLost() {
-  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
-  return context == 0 || emscripten_is_webgl_context_lost(context);
-}
 
 KeptTexture& Kept(GLuint name) {
   for (KeptTexture& texture : Textures) {
@@ -238,8 +230,6 @@ void LineWidth(GLfloat width) {
 void PointSize(GLfloat size) { glPointSize(os::view::Scaled(size)); }
 
 void Begin(GLenum mode) {
-  Discarding = ContextLost();
-  if (Discarding) return;
   Gathering = IsLineMode(mode) && Width > ThinLine;
   if (!Gathering) {
     glBegin(mode);
@@ -250,10 +240,6 @@ void Begin(GLenum mode) {
 }
 
 void End() {
-  if (Discarding) {
-    Discarding = false;
-    return;
-  }
   if (!Gathering) {
     glEnd();
     return;
@@ -263,7 +249,6 @@ void End() {
 }
 
 void Vertex3f(GLfloat x, GLfloat y, GLfloat z) {
-  if (Discarding) return;
   if (Gathering) {
     Points.push_back({x, y, z});
   } else {
@@ -272,7 +257,6 @@ void Vertex3f(GLfloat x, GLfloat y, GLfloat z) {
 }
 
 void Vertex3i(GLint x, GLint y, GLint z) {
-  if (Discarding) return;
   if (Gathering) {
     Points.push_back({static_cast<GLfloat>(x), static_cast<GLfloat>(y), static_cast<GLfloat>(z)});
   } else {
@@ -328,14 +312,6 @@ void TexParameteri(GLenum target, GLenum name, GLint value) {
     }
   }
   parameters.emplace_back(name, value);
-}
-
-void TexCoord2f(GLfloat s, GLfloat t) {
-  if (!Discarding) glTexCoord2f(s, t);
-}
-
-void Color3f(GLfloat red, GLfloat green, GLfloat blue) {
-  if (!Discarding) glColor3f(red, green, blue);
 }
 
 void Enable(GLenum capability) {

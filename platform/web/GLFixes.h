@@ -14,8 +14,8 @@
 //   samples outside it (the title's). WebGL 2 keeps GL's repeat.
 // - A desktop context keeps what it is given; WebGL loses it all with the context (a GPU reset,
 //   a driver update). The state the game sets and the pictures it uploads are kept here, and
-//   RestoreContext puts them back into the context the browser gives back. While the context
-//   is lost, nothing is drawn.
+//   RestoreContext puts them back into the context the browser gives back. While it is lost,
+//   WebGL takes every call and does nothing.
 #pragma once
 
 #include <GL/gl.h>
@@ -33,8 +33,6 @@ void BindTexture(GLenum target, GLuint texture);
 void TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
                 GLint border, GLenum format, GLenum type, const void* pixels);
 void TexParameteri(GLenum target, GLenum name, GLint value);
-void TexCoord2f(GLfloat s, GLfloat t);
-void Color3f(GLfloat red, GLfloat green, GLfloat blue);
 void Enable(GLenum capability);
 void Disable(GLenum capability);
 void ClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
@@ -57,8 +55,6 @@ void RestoreContext();
 #define glBindTexture webgl::BindTexture
 #define glTexImage2D webgl::TexImage2D
 #define glTexParameteri webgl::TexParameteri
-#define glTexCoord2f webgl::TexCoord2f
-#define glColor3f webgl::Color3f
 #define glEnable webgl::Enable
 #define glDisable webgl::Disable
 #define glClearColor webgl::ClearColor

@@ -145,6 +145,19 @@ const loseContext = (game) => game.page.evaluate(() => {
   return gl.isContextLost();
 });
 const restoreContext = (game) => game.page.evaluate(() => window.vexmoorLoss.restoreContext());
+const RestoreWaitMs = 3000;  // the page's wait for a lost context before it says it is gone
+
+// The state the game set in the canvas's context, as WebGL reports it.
+const contextState = (game) => game.page.evaluate(() => {
+  const canvas = document.getElementById('canvas');
+  const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
+  return {
+    blend: gl.isEnabled(gl.BLEND), depthTest: gl.isEnabled(gl.DEPTH_TEST),
+    blendFactors: [gl.getParameter(gl.BLEND_SRC_RGB), gl.getParameter(gl.BLEND_DST_RGB)],
+    clear: Array.from(gl.getParameter(gl.COLOR_CLEAR_VALUE)), depthWrites: gl.getParameter(gl.DEPTH_WRITEMASK),
+    viewport: Array.from(gl.getParameter(gl.VIEWPORT)),
+  };
+});
 
 function meanDifference(picture, expected) {
   let sum = 0;
@@ -170,11 +183,14 @@ describe('a lost WebGL context', () => {
     try {
       const title = expectedTitle();
       await waitForPicture(game, (p) => meanDifference(p, title) < 2);
+      const state = await contextState(game);
+      const lostAt = Date.now();
       assert.equal(await loseContext(game), true, 'the context is lost');
       await restoreContext(game);
       let difference = Infinity;
       await waitForPicture(game, (p) => (difference = meanDifference(p, title)) < 2);
       assert.ok(difference < 2, `the title again: mean difference ${difference.toFixed(2)} levels`);
+      assert.deepEqual(await contextState(game), state, 'the state the game set is back');
       // Lost again on the title, a click starts a game meanwhile, and the ship fires.
       await loseContext(game);
       await clickCanvas(game);
@@ -186,6 +202,9 @@ describe('a lost WebGL context', () => {
       const field = await waitForPicture(game, (p) => shipPixels(p) > 20 && pixel(p, 10, 10).every((v) => v < 30));
       assert.ok(shipPixels(field) > 20, 'the ship is drawn at the centre');
       assert.ok(pixel(field, 10, 10).every((v) => v < 30), 'on the black field');
+      // Nothing is to happen here: the page must not say, once its wait is over, that the
+      // context it got back is gone.
+      await sleep(Math.max(0, lostAt + RestoreWaitMs + 500 - Date.now()));
       assert.equal(await game.page.$eval('#status', (s) => s.hidden), true, 'the page says nothing is wrong');
       assert.deepEqual(game.errors, []);
     } finally {
