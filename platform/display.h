@@ -58,7 +58,21 @@
 // when it is minimised and restored; a minimised window is not sized back, its size is the
 // system's until it is restored. Every size counts, not only the last: a window put to 32767 x
 // 32767 and back before the game looks has still had a frame drawn at the huge size. The
-// browser's canvas has no size of its own to lose: only the first Form_Resize comes about.
+// browser's canvas has no size of its own to lose: only the first Form_Resize comes about, and
+// one more each time the page gives the canvas another size in device pixels.
+//
+// Full screen and dense screens, which the player asks for and the game never hears of: F11
+// and Alt+Enter (on the desktop; the page's button or F11 in the browser) switch between the
+// window and a borderless full screen on its monitor at the monitor's own resolution, with no
+// mode change, and back to the window at its place and size. Full screen is not another size
+// for the rule above, and each switch is one Form_Resize; the keys reach no handler. On a dense
+// screen (a scaled Wayland output, Windows at 150%, a browser's devicePixelRatio) the window is
+// drawn at its physical pixels. The game draws as ever, as if its width x height client area
+// were all there is: the backend places that area in what it draws (platform/view.h; in full
+// screen the largest area of its shape, centred, the rest black), the game's glViewport,
+// glLineWidth and glPointSize are placed with it (platform/gl_placed.h, included ahead of the
+// window's and graphics modules on the desktop; GLFixes.h in the browser), and mouse positions
+// reach the handlers in the area's pixels, as if the window were its own size.
 //
 // The close: a close request (the close button, the page going away, the system asking the
 // program to end) is never refused. ProcessMessages runs Form_Unload, then the window goes;

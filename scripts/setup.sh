@@ -22,9 +22,11 @@ windows=("${playing[@]}" g++-mingw-w64-x86-64-posix mingw-w64-tools googletest z
 test_libraries=(libgtest-dev libgmock-dev libbenchmark-dev)
 # Driving the real game on a private X server.
 x_driving=(xvfb xauth xdotool x11-utils libx11-dev libxss-dev libxtst-dev)
+# A window manager for the tests of full screen, which only a window manager grants.
+window_manager=(openbox)
 # Everything the test command runs: every role above, and the tools only the tests use.
 testing=(
-  "${browser[@]}" "${deb[@]}" "${windows[@]}" "${test_libraries[@]}" "${x_driving[@]}"
+  "${browser[@]}" "${deb[@]}" "${windows[@]}" "${test_libraries[@]}" "${x_driving[@]}" "${window_manager[@]}"
   git clang libclang-rt-14-dev
   lintian desktop-file-utils appstream debootstrap
   chromium firefox-esr

@@ -11,6 +11,7 @@
 
 #include "platform/pad.h"
 #include "platform/pixel_format.h"
+#include "platform/sdl/fullscreen.h"
 #include "platform/sdl/pad.h"
 #include "platform/sdl/shader_cache.h"
 #include "platform/virtual_keys.h"
@@ -177,7 +178,8 @@ bool IsGameWindow(Uint32 windowId) {
 
 // The window never changes its own size. Without a window manager anything can resize it, and
 // a frame as large as a resize may ask for is more than the GL's swap can hand the X server;
-// so the window goes back to its size, and the viewport rule runs as for any resize.
+// so the window goes back to its size, and the viewport rule runs as for any resize. In full
+// screen SDL keeps the size asked for until the window comes back out, at that size.
 void KeepWindowSize() {
   int width = 0;
   int height = 0;
@@ -215,12 +217,14 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       KeepWindowSize();
+      fullscreen::PlaceArea(GameDC.Window, GameDC.Width, GameDC.Height);
       fViewport::Form_Resize();
       break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_RESTORED:
+      fullscreen::PlaceArea(GameDC.Window, GameDC.Width, GameDC.Height);
       fViewport::Form_Resize();
       break;
     case SDL_WINDOWEVENT_CLOSE:
@@ -254,6 +258,10 @@ void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      if (fullscreen::IsSwitchKey(event.key)) {
+        fullscreen::Switch(GameDC.Window);
+        return;
+      }
       // SDL's scancodes are the keys' USB usages, the physical keys the browser names too.
       const int key = VirtualKeyOfUsage(event.key.keysym.scancode);
       if (key == NoVirtualKey) return;
@@ -270,8 +278,8 @@ void HandleEvent(const SDL_Event& event) {
       const int button = ButtonBitOf(event.button.button);
       if (button == 0) return;
       const int shift = ShiftOf(static_cast<Uint16>(SDL_GetModState()));
-      const auto x = static_cast<float>(event.button.x);
-      const auto y = static_cast<float>(event.button.y);
+      const float x = fullscreen::AreaX(GameDC.Window, event.button.x);
+      const float y = fullscreen::AreaY(GameDC.Window, event.button.y);
       if (event.type == SDL_MOUSEBUTTONDOWN) {
         fViewport::Form_MouseDown(button, shift, x, y);
       } else {
@@ -282,7 +290,8 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_MOUSEMOTION:
       fViewport::Form_MouseMove(ButtonBitsOf(event.motion.state),
                                 ShiftOf(static_cast<Uint16>(SDL_GetModState())),
-                                static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+                                fullscreen::AreaX(GameDC.Window, event.motion.x),
+                                fullscreen::AreaY(GameDC.Window, event.motion.y));
       return;
     case SDL_WINDOWEVENT:
       HandleWindowEvent(event.window);
@@ -303,7 +312,8 @@ void ShowGameWindow(int width, int height, const char* caption, const std::uint8
                     int iconWidth, int iconHeight) {
   if (GameDC.Opened) return;
   StartVideo();
-  const Uint32 hidden = SDL_WINDOW_HIDDEN;
+  // Drawn at the screen's own pixels where a scaled output has more than the window's.
+  const Uint32 hidden = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   int rungNumber = 0;
   for (const FormatRung& rung : FormatLadder) {
     ++rungNumber;

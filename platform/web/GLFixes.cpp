@@ -6,7 +6,10 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include "platform/view.h"
+
 #undef glLineWidth
+#undef glPointSize
 #undef glBegin
 #undef glEnd
 #undef glVertex3f
@@ -220,9 +223,11 @@ void DrawGathered() {
 }  // namespace
 
 void LineWidth(GLfloat width) {
-  Width = width;
+  Width = os::view::Scaled(width);
   glLineWidth(ThinLine);
 }
+
+void PointSize(GLfloat size) { glPointSize(os::view::Scaled(size)); }
 
 void Begin(GLenum mode) {
   Gathering = IsLineMode(mode) && Width > ThinLine;
@@ -261,8 +266,9 @@ void Vertex3i(GLint x, GLint y, GLint z) {
 
 void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
   if (emscripten_webgl_get_current_context() == 0) return;
-  glViewport(x, y, width, height);
-  CurrentViewport = {x, y, width, height};
+  const os::view::Rect placed = os::view::Placed({x, y, width, height});
+  glViewport(placed.X, placed.Y, placed.Width, placed.Height);
+  CurrentViewport = {placed.X, placed.Y, placed.Width, placed.Height};
 }
 
 void BindTexture(GLenum target, GLuint texture) {

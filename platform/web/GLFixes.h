@@ -4,6 +4,8 @@
 //   pixel is drawn as thin quads, laid out as the desktop lays out a wide line (its width across
 //   the minor axis, no caps); everything else goes straight on to GL.
 // - glViewport with no context current does nothing, where the emulation would fail.
+// - The viewport, line widths and point sizes go where platform/view.h places the game's window
+//   in the canvas's drawing buffer, as platform/gl_placed.h does on the desktop.
 // - Texture name 0 has no image, and desktop GL then draws untextured, in the current colour;
 //   WebGL samples it as black. Binding 0 binds a texture of one white texel instead, which
 //   draws the same colour.
@@ -21,6 +23,7 @@
 namespace webgl {
 
 void LineWidth(GLfloat width);
+void PointSize(GLfloat size);
 void Begin(GLenum mode);
 void End();
 void Vertex3f(GLfloat x, GLfloat y, GLfloat z);
@@ -43,6 +46,7 @@ void RestoreContext();
 }  // namespace webgl
 
 #define glLineWidth webgl::LineWidth
+#define glPointSize webgl::PointSize
 #define glBegin webgl::Begin
 #define glEnd webgl::End
 #define glVertex3f webgl::Vertex3f

@@ -1,16 +1,21 @@
 // The game window in the browser: the page's canvas with a WebGL context under emscripten's
 // immediate-mode emulation, the caption as the page's title, and the page's key and mouse
 // events. The browser delivers events whenever the game sleeps; they wait in a queue here until
-// ProcessMessages hands them to the window's handlers, as a window system's queue would.
+// ProcessMessages hands them to the window's handlers, as a window system's queue would. The
+// canvas's drawing buffer follows its size on the page in device pixels, and the game's window
+// is placed in it (platform/view.h), so that a dense screen, a small one and full screen all
+// show the field sharp, at the size the page gives it.
 #include "platform/display.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/pad.h"
+#include "platform/view.h"
 #include "platform/virtual_keys.h"
 #include "platform/web/GLFixes.h"
 #include "platform/web/Leaving.h"
@@ -45,14 +50,54 @@ struct Message {
   MessageKind Kind;
   int Code;  // the virtual-key code, or the button bits
   int Shift;
-  float X;   // CSS pixels from the canvas's left edge, one a client pixel
-  float Y;   // CSS pixels from its top edge
+  float X;   // drawing-buffer pixels from the canvas's left edge
+  float Y;   // from its top edge
 };
 
 DeviceContext GameDC{false, false, false};
 std::string Caption;  // the page's title now
 std::vector<Message> Queue;
 bool EmulationReady = false;  // the immediate-mode emulation has been set up on the context
+int AreaWidth = 0;   // the client area the game asked for, its pixels
+int AreaHeight = 0;
+int BufferWidth = 0;   // the canvas's drawing buffer now, device pixels
+int BufferHeight = 0;
+double CssWidth = 0;   // the canvas's size on the page now, CSS pixels
+double CssHeight = 0;
+double Ratio = 0;  // the device's pixels to the CSS pixel the buffer was sized for
+
+// The drawing buffer at the canvas's size on the page times the device's pixels to the CSS
+// pixel, and the game's window placed in it. True when the buffer has another size now.
+bool FitCanvas() {
+  double width = 0;
+  double height = 0;
+  emscripten_get_element_css_size(CanvasSelector, &width, &height);
+  const double ratio = emscripten_get_device_pixel_ratio();
+  Ratio = ratio;
+  int bufferWidth = static_cast<int>(std::lround(width * ratio));
+  int bufferHeight = static_cast<int>(std::lround(height * ratio));
+  if (bufferWidth <= 0 || bufferHeight <= 0) {
+    // Not laid out (hidden): the game's own size, one pixel a pixel.
+    bufferWidth = AreaWidth;
+    bufferHeight = AreaHeight;
+    width = AreaWidth;
+    height = AreaHeight;
+  }
+  CssWidth = width;
+  CssHeight = height;
+  const bool changed = bufferWidth != BufferWidth || bufferHeight != BufferHeight;
+  if (changed) {
+    BufferWidth = bufferWidth;
+    BufferHeight = bufferHeight;
+    emscripten_set_canvas_element_size(CanvasSelector, bufferWidth, bufferHeight);
+  }
+  view::Place(view::Letterboxed(BufferWidth, BufferHeight, AreaWidth, AreaHeight));
+  return changed;
+}
+
+// A position on the canvas in CSS pixels, in its drawing buffer's pixels.
+float BufferX(double cssX) { return CssWidth > 0 ? static_cast<float>(cssX * BufferWidth / CssWidth) : 0.0f; }
+float BufferY(double cssY) { return CssHeight > 0 ? static_cast<float>(cssY * BufferHeight / CssHeight) : 0.0f; }
 
 int ShiftOf(bool shift, bool ctrl, bool alt) {
   return (shift ? fViewport::ShiftBit : 0) | (ctrl ? fViewport::CtrlBit : 0) |
@@ -80,7 +125,7 @@ EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
 
 EM_BOOL OnMouse(int eventType, const EmscriptenMouseEvent* event, void*) {
   Message message{MessageKind::MouseMove, 0, ShiftOf(event->shiftKey, event->ctrlKey, event->altKey),
-                  static_cast<float>(event->targetX), static_cast<float>(event->targetY)};
+                  BufferX(static_cast<double>(event->targetX)), BufferY(static_cast<double>(event->targetY))};
   if (eventType == EMSCRIPTEN_EVENT_MOUSEMOVE) {
     message.Code = event->buttons & HeldButtonsMask;
   } else {
@@ -91,6 +136,15 @@ EM_BOOL OnMouse(int eventType, const EmscriptenMouseEvent* event, void*) {
   Queue.push_back(message);
   return EM_FALSE;
 }
+
+// The canvas's size on the page, watched: the page's layout and full screen change it. The
+// device's pixels to the CSS pixel (a zoom, a move to another screen) are looked at on every
+// pass of the game's loop instead, as no event reliably tells of them.
+EM_JS(void, WatchCanvasSize, (), {
+  const canvas = document.getElementById('canvas');
+  if (window.ResizeObserver) new ResizeObserver(() => _VexmoorCanvasResized()).observe(canvas);
+  window.addEventListener('resize', () => _VexmoorCanvasResized());
+});
 
 // A page that really goes away is the window's close, never refused. A page kept in the
 // browser's back/forward cache is not closed: when it is shown again the game goes on.
@@ -145,13 +199,13 @@ void Dispatch(const Message& message) {
     case MessageKind::KeyDown: KeyboardKeyDown(message.Code, message.Shift); return;
     case MessageKind::KeyUp: KeyboardKeyUp(message.Code, message.Shift); return;
     case MessageKind::MouseDown:
-      fViewport::Form_MouseDown(message.Code, message.Shift, message.X, message.Y);
+      fViewport::Form_MouseDown(message.Code, message.Shift, view::AreaX(message.X), view::AreaY(message.Y));
       return;
     case MessageKind::MouseUp:
-      fViewport::Form_MouseUp(message.Code, message.Shift, message.X, message.Y);
+      fViewport::Form_MouseUp(message.Code, message.Shift, view::AreaX(message.X), view::AreaY(message.Y));
       return;
     case MessageKind::MouseMove:
-      fViewport::Form_MouseMove(message.Code, message.Shift, message.X, message.Y);
+      fViewport::Form_MouseMove(message.Code, message.Shift, view::AreaX(message.X), view::AreaY(message.Y));
       return;
     case MessageKind::Resize: fViewport::Form_Resize(); return;
     case MessageKind::Close:
@@ -167,6 +221,13 @@ void Dispatch(const Message& message) {
 
 // The browser fires no timer for a page that has gone: the game's sleep ends at once, and its
 // next pass sees the close while the page is still there.
+// The canvas has another size on the page, or the screen another density: a resize of the
+// window, heard by the handlers like any other, when the drawing buffer has another size.
+extern "C" EMSCRIPTEN_KEEPALIVE void VexmoorCanvasResized() {
+  if (!os::GameDC.Opened || os::GameDC.Closed) return;
+  if (os::FitCanvas()) os::Queue.push_back({os::MessageKind::Resize, 0, 0, 0.0f, 0.0f});
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void VexmoorPageGone() {
   os::Queue.push_back({os::MessageKind::Close, 0, 0, 0.0f, 0.0f});
   os::web::EndSleeping();
@@ -179,9 +240,11 @@ namespace os {
 void ShowGameWindow(int width, int height, const char* caption, const std::uint8_t*, int, int) {
   if (GameDC.Opened) return;
   GameDC.Opened = true;
-  // The page shows the picture at the window's size in CSS pixels; the drawing buffer has one
-  // pixel for each of the game's.
-  emscripten_set_canvas_element_size(CanvasSelector, width, height);
+  // The page lays the canvas out at the window's size in CSS pixels, smaller where the screen has
+  // less room; the drawing buffer has one pixel for each of the screen's.
+  AreaWidth = width;
+  AreaHeight = height;
+  FitCanvas();
   Caption = caption;
   emscripten_set_window_title(caption);
   emscripten_set_keydown_callback(PageTarget, nullptr, EM_TRUE, OnKey);
@@ -190,6 +253,7 @@ void ShowGameWindow(int width, int height, const char* caption, const std::uint8
   emscripten_set_mouseup_callback(CanvasSelector, nullptr, EM_TRUE, OnMouse);
   emscripten_set_mousemove_callback(CanvasSelector, nullptr, EM_TRUE, OnMouse);
   WatchPageGone();
+  WatchCanvasSize();
   Queue.push_back({MessageKind::Resize, 0, 0, 0.0f, 0.0f});  // a window's first resize comes with its showing
 }
 
@@ -206,6 +270,7 @@ void SetWindowCaption(const char* text) {
 
 // The handlers never hand the thread back to the page, so nothing joins the queue meanwhile.
 void ProcessMessages() {
+  if (GameDC.Opened && !GameDC.Closed && emscripten_get_device_pixel_ratio() != Ratio) VexmoorCanvasResized();
   for (const Message& message : Queue) {
     if (!GameDC.Closed) Dispatch(message);
   }

@@ -135,6 +135,76 @@ function gameReady() {
   }
 }
 
+// The height of the window's caption and the touch controls besides the canvas, with the page's
+// margins, which the canvas leaves room for (page.css).
+function measureAround() {
+  if (document.fullscreenElement) return;
+  const stage = document.getElementById('stage').getBoundingClientRect().height;
+  const margin = parseFloat(getComputedStyle(document.querySelector('main')).paddingTop) || 0;
+  const around = stage - canvas.getBoundingClientRect().height + 2 * margin;
+  document.documentElement.style.setProperty('--around', `${Math.ceil(around)}px`);
+}
+window.addEventListener('resize', measureAround);
+document.addEventListener('fullscreenchange', measureAround);
+
+// Full screen: the field and its controls over the whole screen, by the button or by F11 where
+// the browser lets the page have the key; the same key or Escape brings the page back.
+(function () {
+  const stage = document.getElementById('stage');
+  const button = document.getElementById('fullscreen');
+  if (!stage.requestFullscreen || !document.fullscreenEnabled) {
+    button.hidden = true;
+    return;
+  }
+  const toggle = () => {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    else stage.requestFullscreen().catch(() => {});
+    canvas.focus();
+  };
+  button.addEventListener('click', toggle);
+  window.addEventListener('keydown', (event) => {
+    if (event.code !== 'F11' || event.repeat) return;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    toggle();
+  }, true);
+})();
+
+// On a touch screen, buttons beside the field that the game hears as its keys: each follows the
+// touches on it (several at once, so that turning, thrusting and firing go together) and holds
+// its key while any of them stays. They are not there where nothing can be touched.
+(function () {
+  if (!(navigator.maxTouchPoints > 0)) return;
+  document.documentElement.classList.add('touch');
+  const touch = document.getElementById('touch');
+  touch.hidden = false;
+  document.getElementById('how').textContent =
+    'Tap the picture to start a game. Left and Right turn the ship, Thrust pushes it on, Fire shoots.';
+  const send = (type, code) => window.dispatchEvent(new KeyboardEvent(type, { code, key: code, bubbles: true }));
+  for (const button of touch.querySelectorAll('button')) {
+    const code = button.dataset.code;
+    const pointers = new Set();
+    const press = (event) => {
+      event.preventDefault();
+      button.setPointerCapture?.(event.pointerId);
+      if (pointers.size === 0) {
+        button.classList.add('held');
+        send('keydown', code);
+      }
+      pointers.add(event.pointerId);
+    };
+    const release = (event) => {
+      if (!pointers.delete(event.pointerId) || pointers.size > 0) return;
+      button.classList.remove('held');
+      send('keyup', code);
+    };
+    button.addEventListener('pointerdown', press);
+    for (const name of ['pointerup', 'pointercancel', 'lostpointercapture']) button.addEventListener(name, release);
+    button.addEventListener('contextmenu', (event) => event.preventDefault());
+  }
+})();
+measureAround();
+
 // The data package is a gzip-compressed tar of the game's files.
 const TarBlock = 512;  // bytes
 function untar(bytes) {

@@ -16,6 +16,8 @@
 
 #include "platform/pad.h"
 #include "platform/pixel_format.h"
+#include "platform/view.h"
+#include "platform/win32/fullscreen.h"
 #include "platform/win32/pad.h"
 #include "window/fViewport.h"
 
@@ -26,8 +28,8 @@ struct DeviceContext {
   ::HDC Dc;         // the window's own device context (the class keeps one per window)
   bool Opened;      // the window has been shown; the context outlives a closed window
   int ClosedFormat; // what ChoosePixelFormat found for the window before it closed; 0: none
-  int Width;        // the client area the window was made with and is kept at, pixels
-  int Height;
+  int Width;        // the client area the window is kept at, physical pixels: the size it was
+  int Height;       // made with at its monitor's scale
 };
 
 namespace {
@@ -48,6 +50,8 @@ constexpr int MaskRowAlignment = 2;  // bytes: rows of a monochrome bitmap start
 DeviceContext GameDC{nullptr, nullptr, false, 0, 0, 0};
 bool FrameAtAnotherSize = false;  // the window has had another size since the last swap
 bool Showing = false;             // ShowGameWindow is showing the window
+int AreaWidth = 0;                // the client area the game asked for, logical pixels
+int AreaHeight = 0;
 std::string Caption;  // the text the window has now
 
 int ModifiersNow() {
@@ -66,8 +70,9 @@ int ButtonsOf(WPARAM held) {
   return bits;
 }
 
-float XOf(LPARAM position) { return static_cast<float>(GET_X_LPARAM(position)); }
-float YOf(LPARAM position) { return static_cast<float>(GET_Y_LPARAM(position)); }
+// Client pixels, physical, in pixels of the game's own window.
+float XOf(LPARAM position) { return view::AreaX(static_cast<float>(GET_X_LPARAM(position))); }
+float YOf(LPARAM position) { return view::AreaY(static_cast<float>(GET_Y_LPARAM(position))); }
 
 [[noreturn]] void CannotOpen() {
   // Without a window there is no game; staying alive without one would help no one.
@@ -89,11 +94,17 @@ float YOf(LPARAM position) { return static_cast<float>(GET_Y_LPARAM(position)); 
 int ClosestFormat(::HDC dc, const ::PIXELFORMATDESCRIPTOR& request);
 ::PIXELFORMATDESCRIPTOR LadderRequest();
 void KeepWindowSize(HWND window, WPARAM kind, LPARAM size);
+void FollowDpi(HWND window, int dpi, const RECT& suggested);
 
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+      if (fullscreen::IsSwitchKey(message, w, l)) {
+        FrameAtAnotherSize = true;
+        fullscreen::Switch(window, WindowStyle, GameDC.Width, GameDC.Height);
+        return 0;
+      }
       KeyboardKeyDown(static_cast<int>(w & VirtualKeyMask), ModifiersNow());
       // Alt and F10 are keys of the system menu as well; Alt+F4 still closes the window.
       if (message == WM_SYSKEYDOWN) break;
@@ -131,8 +142,14 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) 
         PostMessageA(window, WM_SIZE, w, l);
         return 0;
       }
-      if (window == GameDC.Window) KeepWindowSize(window, w, l);
+      if (window == GameDC.Window) {
+        KeepWindowSize(window, w, l);
+        fullscreen::PlaceArea(window, AreaWidth, AreaHeight);
+      }
       fViewport::Form_Resize();
+      return 0;
+    case WM_DPICHANGED:
+      if (window == GameDC.Window) FollowDpi(window, HIWORD(w), *reinterpret_cast<const RECT*>(l));
       return 0;
     case WM_SYSCOMMAND:
       // Alt or F10 alone would open the window menu from the keyboard, and its modal loop would
@@ -278,14 +295,24 @@ int ClosestFormat(::HDC dc, const ::PIXELFORMATDESCRIPTOR& request) {
 // The window never changes its own size; whatever else sizes it, it goes back to its size.
 // A minimised window is the system's to size until it is restored.
 void KeepWindowSize(HWND window, WPARAM kind, LPARAM size) {
-  if (kind == SIZE_MINIMIZED) return;
+  if (kind == SIZE_MINIMIZED || fullscreen::IsOn()) return;
   if (LOWORD(size) == GameDC.Width && HIWORD(size) == GameDC.Height) return;
   FrameAtAnotherSize = true;
   if (kind == SIZE_MAXIMIZED) ShowWindow(window, SW_RESTORE);
-  RECT frame{0, 0, GameDC.Width, GameDC.Height};
-  AdjustWindowRect(&frame, WindowStyle, FALSE);
-  SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const SIZE frame = fullscreen::FrameFor(GameDC.Width, GameDC.Height, WindowStyle, fullscreen::DpiOf(window));
+  SetWindowPos(window, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Moved to a monitor of another scale, the window keeps its logical size: its physical size is
+// the new scale's, at the place Windows suggests. In full screen only the size to come back to
+// changes.
+void FollowDpi(HWND window, int dpi, const RECT& suggested) {
+  GameDC.Width = fullscreen::Physical(AreaWidth, dpi);
+  GameDC.Height = fullscreen::Physical(AreaHeight, dpi);
+  if (fullscreen::IsOn()) return;
+  FrameAtAnotherSize = true;
+  const SIZE frame = fullscreen::FrameFor(GameDC.Width, GameDC.Height, WindowStyle, dpi);
+  SetWindowPos(window, nullptr, suggested.left, suggested.top, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -307,23 +334,28 @@ void ShowGameWindow(int width, int height, const char* caption, const std::uint8
   windowClass.lpszClassName = ClassName;
   if (!RegisterClassExA(&windowClass)) CannotOpen();
 
-  // The frame goes around the client area, which is exactly width x height.
-  RECT frame{0, 0, width, height};
-  AdjustWindowRect(&frame, WindowStyle, FALSE);
-  const int frameWidth = frame.right - frame.left;
-  const int frameHeight = frame.bottom - frame.top;
-  const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - frameWidth) / 2);
-  const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - frameHeight) / 2);
-  HWND window = CreateWindowExA(0, ClassName, caption, WindowStyle, x, y, frameWidth, frameHeight, nullptr,
-                                nullptr, instance, nullptr);
+  // The frame goes around the client area, which is exactly width x height logical pixels: as
+  // many physical pixels at the scale of the monitor the window opens on, known once it exists.
+  HWND window = CreateWindowExA(0, ClassName, caption, WindowStyle, 0, 0, width, height, nullptr, nullptr,
+                                instance, nullptr);
   if (!window) CannotOpen();
+  const int dpi = fullscreen::DpiOf(window);
+  const int physicalWidth = fullscreen::Physical(width, dpi);
+  const int physicalHeight = fullscreen::Physical(height, dpi);
+  const SIZE frame = fullscreen::FrameFor(physicalWidth, physicalHeight, WindowStyle, dpi);
+  const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - static_cast<int>(frame.cx)) / 2);
+  const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - static_cast<int>(frame.cy)) / 2);
   GameDC.Window = window;
   GameDC.Dc = GetDC(window);
   GameDC.Opened = true;
-  GameDC.Width = width;
-  GameDC.Height = height;
+  GameDC.Width = physicalWidth;
+  GameDC.Height = physicalHeight;
+  AreaWidth = width;
+  AreaHeight = height;
+  fullscreen::PlaceArea(window, width, height);
   Caption = caption;
   Showing = true;
+  SetWindowPos(window, nullptr, x, y, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
   SetForegroundWindow(window);

@@ -13,14 +13,17 @@ namespace e2e {
 // the GL format): install this as the connection's error handler, and such a read finds nothing.
 inline int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
-// The process's top-level window once it is on screen, or 0.
-inline Window WindowOfProcess(Display* display, pid_t pid) {
+// The process's top-level window once it is on screen, or 0. Under a window manager it lies
+// inside the manager's frame, a level further down.
+inline Window WindowOfProcess(Display* display, pid_t pid, Window parentOf = 0, int levels = 2) {
   Window root = 0;
   Window parent = 0;
   Window* children = nullptr;
   unsigned int count = 0;
   Window found = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  if (!XQueryTree(display, parentOf ? parentOf : DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    return 0;
+  }
   for (unsigned int i = 0; i < count && !found; ++i) {
     const auto owner = xwindow::CardinalProperty(display, children[i], "_NET_WM_PID");
     XWindowAttributes attributes{};
@@ -28,6 +31,9 @@ inline Window WindowOfProcess(Display* display, pid_t pid) {
         XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
       found = children[i];
     }
+  }
+  for (unsigned int i = 0; i < count && !found && levels > 1; ++i) {
+    found = WindowOfProcess(display, pid, children[i], levels - 1);
   }
   if (children) XFree(children);
   return found;

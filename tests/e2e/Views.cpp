@@ -36,19 +36,21 @@ double Texel(const mGL::GfxImage& image, int x, int y, int channel) {
 
 }  // namespace
 
-Screenshot ExpectedTitle(const std::string& folder) {
+Screenshot ExpectedTitle(const std::string& folder) { return ExpectedTitle(folder, ViewSide); }
+
+Screenshot ExpectedTitle(const std::string& folder, int side) {
   Screenshot shot;
   mGL::GfxImage image{};
   if (!mGL::ReadGfx(folder + "/title.gfx", image)) return shot;
-  shot.Width = ViewSide;
-  shot.Height = ViewSide;
-  shot.Rgb.reserve(ViewSide * ViewSide * 3);
-  for (int y = 0; y < ViewSide; ++y) {
-    const double v = (y + 0.5) * image.Height / ViewSide - 0.5;
+  shot.Width = side;
+  shot.Height = side;
+  shot.Rgb.reserve(static_cast<std::size_t>(side) * side * 3);
+  for (int y = 0; y < side; ++y) {
+    const double v = (y + 0.5) * image.Height / side - 0.5;
     const int y0 = static_cast<int>(std::floor(v));
     const double fy = v - y0;
-    for (int x = 0; x < ViewSide; ++x) {
-      const double u = (x + 0.5) * image.Width / ViewSide - 0.5;
+    for (int x = 0; x < side; ++x) {
+      const double u = (x + 0.5) * image.Width / side - 0.5;
       const int x0 = static_cast<int>(std::floor(u));
       const double fx = u - x0;
       for (int c = 0; c < 3; ++c) {
@@ -66,6 +68,50 @@ double MeanDifference(const Screenshot& a, const Screenshot& b) {
   double sum = 0;
   for (std::size_t i = 0; i < a.Rgb.size(); ++i) sum += std::abs(int(a.Rgb[i]) - int(b.Rgb[i]));
   return sum / static_cast<double>(a.Rgb.size());
+}
+
+Screenshot Cropped(const Screenshot& shot, int left, int top, int width, int height) {
+  Screenshot part;
+  if (left < 0 || top < 0 || width <= 0 || height <= 0 || left + width > shot.Width || top + height > shot.Height) {
+    return part;
+  }
+  part.Width = width;
+  part.Height = height;
+  part.File = shot.File;
+  for (int y = top; y < top + height; ++y) {
+    const auto row = shot.Rgb.begin() + (static_cast<std::ptrdiff_t>(y) * shot.Width + left) * 3;
+    part.Rgb.insert(part.Rgb.end(), row, row + static_cast<std::ptrdiff_t>(width) * 3);
+  }
+  return part;
+}
+
+Screenshot Shrunk(const Screenshot& shot, int side) {
+  Screenshot small;
+  if (shot.Width <= 0 || shot.Height <= 0 || side <= 0) return small;
+  small.Width = side;
+  small.Height = side;
+  small.File = shot.File;
+  for (int y = 0; y < side; ++y) {
+    const int from = std::min(shot.Height - 1, static_cast<int>((y + 0.5) * shot.Height / side));
+    for (int x = 0; x < side; ++x) {
+      const int across = std::min(shot.Width - 1, static_cast<int>((x + 0.5) * shot.Width / side));
+      const std::uint8_t* p = &shot.Rgb[(static_cast<std::size_t>(from) * shot.Width + across) * 3];
+      small.Rgb.insert(small.Rgb.end(), p, p + 3);
+    }
+  }
+  return small;
+}
+
+int BrightPixels(const Screenshot& shot) {
+  int count = 0;
+  for (int y = 0; y < shot.Height; ++y) {
+    for (int x = 0; x < shot.Width; ++x) count += IsBright(shot, x, y) ? 1 : 0;
+  }
+  return count;
+}
+
+bool IsBlack(const Screenshot& shot) {
+  return !shot.Rgb.empty() && std::all_of(shot.Rgb.begin(), shot.Rgb.end(), [](std::uint8_t v) { return v == 0; });
 }
 
 bool IsWhite(const Screenshot& shot) {

@@ -18,6 +18,20 @@ struct Screenshot {
 // The title picture of the game folder as the 512 x 512 view shows it: stretched over the window
 // with linear filtering, its first row at the top. Empty when the file cannot be read.
 Screenshot ExpectedTitle(const std::string& folder);
+// The same at side x side pixels, as full screen shows it.
+Screenshot ExpectedTitle(const std::string& folder, int side);
+
+// The part of a picture width x height pixels from (left, top); empty where it does not fit.
+Screenshot Cropped(const Screenshot& shot, int left, int top, int width, int height);
+
+// A square picture at side x side pixels, each pixel the nearest of the original's.
+Screenshot Shrunk(const Screenshot& shot, int side);
+
+// The pixels whose channels are all at or above the white threshold.
+int BrightPixels(const Screenshot& shot);
+
+// Every pixel black.
+bool IsBlack(const Screenshot& shot);
 
 // The mean difference of two pictures of the same size, per channel on 0 to 255; 255 when their
 // sizes differ.

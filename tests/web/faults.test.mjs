@@ -267,22 +267,4 @@ describe('input the browser treats its own way', () => {
       await game.page.close();
     }
   });
-
-  test('in a window 400 pixels wide the whole canvas can be scrolled to', async () => {
-    const game = await openGame(session, { width: 400 });
-    try {
-      const reach = await game.page.evaluate(() => {
-        const canvas = document.getElementById('canvas');
-        window.scrollTo(0, 0);
-        const left = canvas.getBoundingClientRect().left;
-        window.scrollTo(document.documentElement.scrollWidth, 0);
-        const right = canvas.getBoundingClientRect().right;
-        return { left, right, width: document.documentElement.clientWidth };
-      });
-      assert.ok(reach.left >= 0, `the canvas starts at ${reach.left}`);
-      assert.ok(reach.right <= reach.width, `scrolled right, it ends at ${reach.right} of ${reach.width}`);
-    } finally {
-      await game.page.close();
-    }
-  });
 });

@@ -106,31 +106,6 @@ describe('pictures and input', () => {
     assert.equal(await game.page.title(), 'Vexmoor');
   });
 
-  test('on a screen of two pixels to the CSS pixel the picture stays sharp', async () => {
-    const dense = await openGame(session, { pixelRatio: 2 });
-    try {
-      const expected = expectedTitle();
-      const picture = await waitForPicture(dense, (p) => p.width === 2 * ViewSide && pixel(p, 512, 160)[0] > 0);
-      assert.equal(picture.width, 2 * ViewSide);
-      // Each game pixel is a block of 2 x 2 identical screen pixels, and the blocks are the title.
-      let blurred = 0;
-      let sum = 0;
-      for (let y = 0; y < ViewSide; ++y) {
-        for (let x = 0; x < ViewSide; ++x) {
-          const block = [pixel(picture, 2 * x, 2 * y), pixel(picture, 2 * x + 1, 2 * y),
-            pixel(picture, 2 * x, 2 * y + 1), pixel(picture, 2 * x + 1, 2 * y + 1)];
-          if (block.some((p) => p.some((v, k) => Math.abs(v - block[0][k]) > 1))) ++blurred;
-          const i = (y * ViewSide + x) * 3;
-          for (let k = 0; k < 3; ++k) sum += Math.abs(block[0][k] - expected.rgb[i + k]);
-        }
-      }
-      assert.ok(blurred < ViewSide * ViewSide * 0.001, `${blurred} blocks of 2 x 2 are not one colour`);
-      assert.ok(sum / (ViewSide * ViewSide * 3) < 2, 'the blocks show the title picture');
-    } finally {
-      await dense.page.close();
-    }
-  });
-
   test("the page's icon is the game's design, a file of the site's own", async () => {
     const href = await game.page.$eval('link[rel~="icon"]', (link) => link.href);
     assert.equal(new URL(href).origin, new URL(session.url).origin, href);

@@ -174,7 +174,8 @@ function OfferWebGL(versions) {
 // A new page with the game loaded; resolves once the canvas shows its first picture and its
 // sounds are decoded, or at once with drawn false. The console's errors are kept beside the page's own.
 export async function openGame(session, {
-  holdSound = false, pixelRatio = 1, width = 640, webgl = null, drawn = true, url = session.url,
+  holdSound = false, pixelRatio = 1, width = 640, height = 640, touch = false, webgl = null, drawn = true,
+  url = session.url,
 } = {}) {
   const page = await session.browser.newPage();
   const errors = [];
@@ -182,7 +183,7 @@ export async function openGame(session, {
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('console', (message) => { if (message.type() === 'error') consoleErrors.push(message.text()); });
   page.on('dialog', (dialog) => { errors.push(`dialog: ${dialog.message()}`); dialog.dismiss(); });
-  await page.setViewport({ width, height: 640, deviceScaleFactor: pixelRatio });
+  await page.setViewport({ width, height, deviceScaleFactor: pixelRatio, ...(touch ? { hasTouch: true, isMobile: true } : {}) });
   await page.evaluateOnNewDocument(Tap);
   if (holdSound) await page.evaluateOnNewDocument(HoldSoundUntilGesture);
   if (webgl) await page.evaluateOnNewDocument(OfferWebGL, webgl);
@@ -310,8 +311,8 @@ export function pixel(picture, x, y) {
 }
 
 // The title picture as the game's GL state shows it: title.gfx stretched over the view with
-// linear filtering, edges repeated outward.
-export function expectedTitle() {
+// linear filtering, edges repeated outward; side x side pixels, as a canvas of that many shows it.
+export function expectedTitle(side = ViewSide) {
   const file = readFileSync(join(DataFolder, 'title.gfx'));
   const width = file.readUInt16LE(4);
   const height = file.readUInt16LE(6);
@@ -320,23 +321,23 @@ export function expectedTitle() {
     y = Math.min(Math.max(y, 0), height - 1);
     return file[8 + (y * width + x) * 4 + c];
   };
-  const rgb = Buffer.alloc(ViewSide * ViewSide * 3);
-  for (let y = 0; y < ViewSide; ++y) {
-    const v = ((y + 0.5) * height) / ViewSide - 0.5;
+  const rgb = Buffer.alloc(side * side * 3);
+  for (let y = 0; y < side; ++y) {
+    const v = ((y + 0.5) * height) / side - 0.5;
     const y0 = Math.floor(v);
     const fy = v - y0;
-    for (let x = 0; x < ViewSide; ++x) {
-      const u = ((x + 0.5) * width) / ViewSide - 0.5;
+    for (let x = 0; x < side; ++x) {
+      const u = ((x + 0.5) * width) / side - 0.5;
       const x0 = Math.floor(u);
       const fx = u - x0;
       for (let c = 0; c < 3; ++c) {
         const top = texel(x0, y0, c) * (1 - fx) + texel(x0 + 1, y0, c) * fx;
         const bottom = texel(x0, y0 + 1, c) * (1 - fx) + texel(x0 + 1, y0 + 1, c) * fx;
-        rgb[(y * ViewSide + x) * 3 + c] = Math.round(top * (1 - fy) + bottom * fy);
+        rgb[(y * side + x) * 3 + c] = Math.round(top * (1 - fy) + bottom * fy);
       }
     }
   }
-  return { width: ViewSide, height: ViewSide, rgb };
+  return { width: side, height: side, rgb };
 }
 
 // Seconds of sound in one of the game's WAV files.

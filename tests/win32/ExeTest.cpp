@@ -1,6 +1,6 @@
 // vexmoor.exe as Windows reads it before it starts, checked under Wine by Windows' own calls: its
 // icon at the usual sizes (the images of the icon file the build drew), its version from the
-// project, its manifest (Windows 10 and 11, DPI-unaware), and, in the zip, no debug sections
+// project, its manifest (Windows 10 and 11, per-monitor DPI aware), and, in the zip, no debug sections
 // and no link timestamp. Run by tests/package/windows_zip_test.sh on the exe it unpacks:
 //   win32_exe_test.exe --exe=PATH-TO-VEXMOOR.EXE
 #include <gtest/gtest.h>
@@ -130,7 +130,7 @@ TEST(WindowsExe, CarriesTheProjectsVersion) {
 }
 
 // Windows reads the manifest into an activation context when it starts the exe: the same here.
-TEST(WindowsExe, ItsManifestNamesWindows10AndLeavesTheScalingToWindows) {
+TEST(WindowsExe, ItsManifestNamesWindows10AndDrawsAtEachMonitorsPixels) {
   ACTCTXW request{};
   request.cbSize = sizeof request;
   request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
@@ -143,8 +143,8 @@ TEST(WindowsExe, ItsManifestNamesWindows10AndLeavesTheScalingToWindows) {
     const wchar_t* Namespace;
     std::wstring Value;
   } settings[] = {
-      {L"dpiAware", L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"false"},
-      {L"dpiAwareness", L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"unaware"},
+      {L"dpiAware", L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"true/pm"},
+      {L"dpiAwareness", L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"PerMonitorV2, PerMonitor"},
   };
   for (const auto& s : settings) {
     wchar_t value[64] = {};

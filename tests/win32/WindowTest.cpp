@@ -3,6 +3,9 @@
 // on its device context, and the close. Each test runs in a process of its own, with its own window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 // The game's declarations come before windows.h, which makes macros of the PFD_ names.
 #include "platform/display.h"
 
@@ -246,6 +249,64 @@ TEST_F(WindowTest, ASizeMessageResetsTheViewport) {
   EXPECT_EQ(viewport[1], 0);
   EXPECT_EQ(viewport[2], 512);
   EXPECT_EQ(viewport[3], 512);
+  os::wglMakeCurrent(nullptr, nullptr);
+  os::wglDeleteContext(context);
+}
+
+// F11 or Alt+Enter: the window covers its monitor with the field letterboxed in the viewport and
+// the mouse, and the same key brings it back where it was; Enter alone and F11's repeats are
+// keys as ever.
+TEST_F(WindowTest, FullScreenCoversTheMonitorLetterboxedAndComesBack) {
+  const os::HGLRC context = MakeContext();
+  constexpr LPARAM AltHeld = LPARAM{1} << 29;
+  constexpr LPARAM Repeat = LPARAM{1} << 30;
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  const int side = std::min(screenWidth, screenHeight);
+  const int left = (screenWidth - side) / 2;
+  const int bottom = (screenHeight - side) - (screenHeight - side) / 2;
+  RECT windowed{};
+  ASSERT_TRUE(GetWindowRect(GameWindow(), &windowed));
+  const auto viewport = [] {
+    std::array<GLint, 4> now{};
+    glGetIntegerv(GL_VIEWPORT, now.data());
+    return now;
+  };
+  const auto client = [] {
+    RECT area{};
+    GetClientRect(GameWindow(), &area);
+    return std::array<LONG, 2>{area.right, area.bottom};
+  };
+  const struct {
+    UINT Message;
+    WPARAM Key;
+    LPARAM Flags;
+  } switches[] = {{WM_KEYDOWN, VK_F11, 0}, {WM_SYSKEYDOWN, VK_RETURN, AltHeld}};
+  for (const auto& s : switches) {
+    Deliver(s.Message, s.Key, s.Flags);
+    EXPECT_EQ(client(), (std::array<LONG, 2>{screenWidth, screenHeight})) << s.Key;
+    EXPECT_EQ(viewport(), (std::array<GLint, 4>{left, bottom, side, side})) << s.Key;
+    EXPECT_FALSE(mInput::Keys[s.Key]) << "the switch reached the game as a key";
+    Deliver(WM_LBUTTONDOWN, 0, MAKELPARAM(left + side / 2, side / 2));
+    EXPECT_EQ(mInput::MouseDownX, 256) << s.Key;
+    EXPECT_EQ(mInput::MouseDownY, 256) << s.Key;
+    Deliver(WM_LBUTTONUP, 0, MAKELPARAM(left + side / 2, side / 2));
+
+    Deliver(s.Message, s.Key, s.Flags);
+    RECT back{};
+    ASSERT_TRUE(GetWindowRect(GameWindow(), &back));
+    EXPECT_TRUE(EqualRect(&back, &windowed)) << s.Key;
+    EXPECT_EQ(client(), (std::array<LONG, 2>{512, 512})) << s.Key;
+    EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 0, 512, 512})) << s.Key;
+    Deliver(WM_LBUTTONDOWN, 0, MAKELPARAM(100, 200));
+    EXPECT_EQ(mInput::MouseDownX, 100);
+    EXPECT_EQ(mInput::MouseDownY, 200);
+  }
+  Deliver(WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_TRUE(mInput::Keys[VK_RETURN]);
+  Deliver(WM_KEYDOWN, VK_F11, Repeat);
+  EXPECT_TRUE(mInput::Keys[VK_F11]) << "a repeat is a key";
+  EXPECT_EQ(client(), (std::array<LONG, 2>{512, 512}));
   os::wglMakeCurrent(nullptr, nullptr);
   os::wglDeleteContext(context);
 }

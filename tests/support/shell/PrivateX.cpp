@@ -1,14 +1,18 @@
 // Starts and stops the private Xvfb of a test process (see PrivateX.h).
 #include "tests/support/shell/PrivateX.h"
 
+#include <X11/Xlib.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace standin {
@@ -19,11 +23,11 @@ pid_t Server = 0;
 
 }  // namespace
 
-bool StartPrivateX(bool withGlx) {
+bool StartPrivateX(bool withGlx, const char* screen) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return false;
   const std::string fd = std::to_string(pipeEnds[1]);
-  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24",
+  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen,
                                    "-nolisten", "tcp", withGlx ? "+extension" : "-extension", "GLX"};
   Server = fork();
   if (Server < 0) return false;
@@ -57,6 +61,30 @@ void StopPrivateX() {
   kill(Server, SIGTERM);
   waitpid(Server, nullptr, 0);
   Server = 0;
+}
+
+bool StartWindowManager() {
+  const pid_t manager = fork();
+  if (manager == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const int nothing = open("/dev/null", O_RDWR);
+    dup2(nothing, STDIN_FILENO);
+    dup2(nothing, STDOUT_FILENO);
+    dup2(nothing, STDERR_FILENO);
+    execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (manager < 0) return false;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const Atom selection = XInternAtom(display, "WM_S0", False);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (XGetSelectionOwner(display, selection) == None && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const bool managed = XGetSelectionOwner(display, selection) != None;
+  XCloseDisplay(display);
+  return managed;
 }
 
 bool RunOnDisplay(const std::string& command) { return std::system(command.c_str()) == 0; }
