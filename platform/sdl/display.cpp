@@ -137,7 +137,7 @@ void StartVideo() {
   SDL_SetHint(SDL_HINT_APP_NAME, AppName);
   SDL_SetHint(SDL_HINT_SCREENSAVER_INHIBIT_ACTIVITY_NAME, PlayingActivity);
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  mesa::KeepCacheOffAFullDisk();
+  mesa::KeepCacheWhereItCanBeWritten();
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if (asked && !*asked) asked = nullptr;
   if (!asked) {
