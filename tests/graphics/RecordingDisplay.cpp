@@ -12,6 +12,7 @@ os::PIXELFORMATDESCRIPTOR Requested{};
 int OfferedFormat = 7;
 bool ContextFails = false;
 bool MakeCurrentFails = false;
+bool WindowClosed = false;
 char Caption[64] = {};
 
 namespace {
@@ -55,6 +56,8 @@ bool SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* pfd) {
                   (pfd == nullptr ? " null" : " pfd"));
   return true;
 }
+std::uint32_t GameWindowId() { return recording::WindowClosed ? 0 : 1; }
+
 HGLRC wglCreateContext(HDC hdc) {
   Calls.push_back("wglCreateContext " + Name(hdc));
   return recording::ContextFails ? nullptr : recording::Context();
