@@ -356,6 +356,8 @@ void ProcessMessages() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    // What was queued behind the close belongs to the closed window: no handler runs again.
+    if (GameDC.Opened && !GameDC.Window) continue;
     if (!ReleasedByFocusLoss(event)) HandleEvent(event);
   }
 }

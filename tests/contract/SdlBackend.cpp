@@ -153,6 +153,11 @@ std::string CaptionNow() {
 
 bool RequestClose() { return standin::SendCloseRequest(os::testing::GameXWindow()); }
 
+// Nothing is processed between them: the server queues them for the game in this order.
+bool RequestCloseWithInputBehind(int x, int y) {
+  return RequestClose() && PressKey(Key::A) && PressButton(fViewport::LeftButtonBit, x, y) && MovePointer(x + 5, y + 5);
+}
+
 const char* ProgramNotInItsFolder() { return nullptr; }
 
 std::uint64_t SystemMilliseconds() {
