@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/pixel_format.h"
+#include "platform/sdl/screensaver.h"
 #include "platform/sdl/shader_cache.h"
 #include "platform/virtual_keys.h"
 #include "window/fViewport.h"
@@ -369,6 +370,7 @@ std::uint32_t SetThreadExecutionState(std::uint32_t flags) {
     SDL_DisableScreenSaver();
   } else {
     SDL_EnableScreenSaver();
+    x11::ReleaseScreenSaver(GameDC.Window);
   }
   return before;
 }
