@@ -16,6 +16,8 @@ std::function<void(int)> OnMessages;
 std::function<void(int)> OnStep;
 int MessagesSoFar = 0;
 int StepsSoFar = 0;
+int SwapsSoFar = 0;
+int RefusedSwap = 0;
 
 void Record(const std::string& call) { Calls.push_back(call); }
 
@@ -27,6 +29,8 @@ void Reset() {
   OnStep = nullptr;
   MessagesSoFar = 0;
   StepsSoFar = 0;
+  SwapsSoFar = 0;
+  RefusedSwap = 0;
   mGlobal::GameState = 0;
   mInput::Keys = {};
   mInput::MouseButtons = {};

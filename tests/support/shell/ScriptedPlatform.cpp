@@ -59,7 +59,7 @@ std::uint32_t SetThreadExecutionState(std::uint32_t flags) {
 
 bool SwapBuffers(HDC hdc) {
   standin::Record(hdc ? "SwapBuffers(dc)" : "SwapBuffers(null)");
-  return hdc != nullptr;
+  return hdc != nullptr && ++standin::SwapsSoFar != standin::RefusedSwap;
 }
 
 int ChoosePixelFormat(HDC, const PIXELFORMATDESCRIPTOR*) { return 1; }
