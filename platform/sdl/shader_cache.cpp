@@ -29,7 +29,7 @@ constexpr std::size_t NoPasswordEntrySize = 16384;  // bytes, when the system na
 constexpr const char* DisableVariable = "MESA_SHADER_CACHE_DISABLE";
 
 // Mesa's settings that it reads under an old name too, saying on standard error that the name
-// is deprecated; the current name, when set, wins.
+// is deprecated, but only when the current name is not set.
 struct Renamed {
   const char* Old;
   const char* Current;
@@ -130,7 +130,6 @@ void KeepCacheWhereItCanBeWritten() {
   for (const Renamed& setting : RenamedSettings) {
     if (const char* value = std::getenv(setting.Old)) {
       setenv(setting.Current, value, 0);
-      unsetenv(setting.Old);
     }
   }
   // Mesa looks no further when the player has turned the cache off, or on, by name.

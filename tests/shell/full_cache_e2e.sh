@@ -107,6 +107,7 @@ rows=(
   "read_only_cache_made|disk readonly cache mesa_shader_cache; export XDG_CACHE_HOME=\$PWD/cache|-"
   "parent_missing|export MESA_SHADER_CACHE_DIR=\$PWD/no/such/folder|-"
   "a_file|touch file; export XDG_CACHE_HOME=\$PWD/file|-"
+  "cache_folder_a_program|mkdir xdg; touch xdg/mesa_shader_cache; chmod 755 xdg/mesa_shader_cache; export XDG_CACHE_HOME=\$PWD/xdg|-"
   "a_named_pipe|mkfifo pipe; export MESA_SHADER_CACHE_DIR=\$PWD/pipe|-"
   "dev_null|export MESA_SHADER_CACHE_DIR=/dev/null|-"
   "set_but_empty|export MESA_SHADER_CACHE_DIR=|-"
