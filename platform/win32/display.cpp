@@ -361,7 +361,7 @@ std::uint32_t SetThreadExecutionState(std::uint32_t flags) { return ::SetThreadE
 
 // A frame that may have been drawn at another size is dropped, as on every backend.
 bool SwapBuffers(HDC hdc) {
-  if (!hdc || !hdc->Window || !hdc->Dc) return false;
+  if (!hdc || !hdc->Window || !hdc->Dc || ::GetPixelFormat(hdc->Dc) == 0) return false;
   if (FrameAtAnotherSize) {
     FrameAtAnotherSize = false;
     NothingDrawn = true;
