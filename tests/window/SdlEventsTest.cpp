@@ -108,6 +108,25 @@ TEST_F(SdlEventsTest, ShowingAndResizingTheWindowRunTheResizeHandler) {
   EXPECT_EQ(Count(standin::Calls, "glViewport(0,0,512,512)"), 1);
 }
 
+// The swap asks the X server for the window's size before a frame is drawn, as the GL does when
+// it draws: right after another program has resized the window, the server has the new size
+// while SDL, which has not yet seen the event, still has the old.
+TEST_F(SdlEventsTest, TheServersSizeIsAheadOfTheEvents) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  ASSERT_TRUE(PumpUntil([] { return os::testing::HasSizeOnServer(512, 512); }));
+  XResizeWindow(display, os::testing::GameXWindow(), 700, 300);
+  XSync(display, False);
+  EXPECT_FALSE(os::testing::HasSizeOnServer(512, 512));
+  EXPECT_TRUE(os::testing::HasSizeOnServer(700, 300));
+  int width = 0;
+  int height = 0;
+  os::testing::ClientSize(width, height);
+  EXPECT_EQ(width, 512) << "SDL has already seen the resize: the case shows nothing";
+  EXPECT_TRUE(PumpUntil([] { return os::testing::HasSizeOnServer(512, 512); })) << "the window kept the other size";
+  XCloseDisplay(display);
+}
+
 struct KeyCase {
   const char* SdlName;
   int VirtualKey;
