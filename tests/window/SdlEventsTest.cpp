@@ -114,15 +114,20 @@ TEST_F(SdlEventsTest, ShowingAndResizingTheWindowRunTheResizeHandler) {
 TEST_F(SdlEventsTest, TheServersSizeIsAheadOfTheEvents) {
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
-  ASSERT_TRUE(PumpUntil([] { return os::testing::HasSizeOnServer(512, 512); }));
-  XResizeWindow(display, os::testing::GameXWindow(), 700, 300);
-  XSync(display, False);
-  EXPECT_FALSE(os::testing::HasSizeOnServer(512, 512));
-  EXPECT_TRUE(os::testing::HasSizeOnServer(700, 300));
-  int width = 0;
-  int height = 0;
-  os::testing::ClientSize(width, height);
-  EXPECT_EQ(width, 512) << "SDL has already seen the resize: the case shows nothing";
+  // Both axes, and each alone.
+  const int sizes[][2] = {{700, 300}, {512, 900}, {900, 512}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]));
+    ASSERT_TRUE(PumpUntil([] { return os::testing::HasSizeOnServer(512, 512); })) << "the window kept another size";
+    XResizeWindow(display, os::testing::GameXWindow(), size[0], size[1]);
+    XSync(display, False);
+    EXPECT_FALSE(os::testing::HasSizeOnServer(512, 512));
+    EXPECT_TRUE(os::testing::HasSizeOnServer(size[0], size[1]));
+    int width = 0;
+    int height = 0;
+    os::testing::ClientSize(width, height);
+    EXPECT_TRUE(width == 512 && height == 512) << "SDL has already seen the resize: the case shows nothing";
+  }
   EXPECT_TRUE(PumpUntil([] { return os::testing::HasSizeOnServer(512, 512); })) << "the window kept the other size";
   XCloseDisplay(display);
 }
