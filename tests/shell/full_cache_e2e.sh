@@ -108,6 +108,7 @@ rows=(
   "parent_missing|export MESA_SHADER_CACHE_DIR=\$PWD/no/such/folder|-"
   "a_file|touch file; export XDG_CACHE_HOME=\$PWD/file|-"
   "cache_folder_a_program|mkdir xdg; touch xdg/mesa_shader_cache; chmod 755 xdg/mesa_shader_cache; export XDG_CACHE_HOME=\$PWD/xdg|-"
+  "single_file_cache_folder_a_file|mkdir xdg; touch xdg/mesa_shader_cache_sf; export XDG_CACHE_HOME=\$PWD/xdg MESA_DISK_CACHE_SINGLE_FILE=1|-"
   "a_named_pipe|mkfifo pipe; export MESA_SHADER_CACHE_DIR=\$PWD/pipe|-"
   "dev_null|export MESA_SHADER_CACHE_DIR=/dev/null|-"
   "set_but_empty|export MESA_SHADER_CACHE_DIR=|-"
