@@ -54,6 +54,9 @@ void InitGL(os::HDC hDC) {
   os::SetPixelFormat(hDC, format, &pfd);
   GLContext = os::wglCreateContext(hDC);
   if (GLContext == nullptr || !os::wglMakeCurrent(hDC, GLContext)) {
+    // A window the player has already closed gets no context, and the game is on its way to
+    // the ordinary shutdown; only a window still open without one is a GL that cannot start.
+    if (os::GameWindowId() == 0) return;
     std::fputs(NoContextMessage, stderr);
     std::_Exit(NoGLStatus);
   }

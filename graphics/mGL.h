@@ -21,7 +21,9 @@ extern os::HGLRC GLContext;
 extern std::array<TextureInfo, TextureCapacity> Textures;
 
 // Called by Main at start-up with the window's device context. Ends the program, with status 1
-// and one line on standard error, when no OpenGL pixel format can be had.
+// and one line on standard error, when no OpenGL pixel format can be had, or no context on a
+// window still open. A window closed before the call leaves no context and ends nothing: the
+// close has already asked for the ordinary shutdown.
 void InitGL(os::HDC hDC);
 // Called by Main once the loop has ended.
 void ShutdownGL();

@@ -115,10 +115,13 @@ void SetWindowCaption(const char* text);
 void ProcessMessages();
 
 // Called by Main at the start of every drawing pass: shows the frame drawn last and returns
-// true. Returns false and shows nothing when there is nothing to show it on (no window, no GL
-// format set) and when the window has had another size since the last swap: that frame may
-// have been drawn at the other size, which may be more than a swap can send. The next frame is
-// drawn at the window's own size again.
+// true, and the pass draws the next. Returns false and shows nothing when there is nothing to
+// show it on (no window, no GL format set), and when the window has had another size since the
+// last swap or has one now as the window system holds it: that frame may have been drawn at the
+// other size, which may be more than a swap can send, and a frame drawn now would be drawn at
+// whatever size the window has at that moment; so the pass draws nothing. The swap after such a
+// pass has no frame to show: it shows nothing and returns true, and the frames are drawn at the
+// window's own size again.
 bool SwapBuffers(HDC hdc);
 
 // Called by Main when a game starts and when it ends: with ES_CONTINUOUS | ES_DISPLAY_REQUIRED

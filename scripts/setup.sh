@@ -8,7 +8,8 @@ set -euo pipefail
 # Building the game and its data files, and playing it.
 playing=(
   build-essential cmake pkg-config
-  libsdl2-dev libopenal-dev libopenal1 libsndfile1-dev libgl-dev libgl1-mesa-dri libglx-mesa0
+  libsdl2-dev libx11-dev libxss-dev libopenal-dev libopenal1 libsndfile1-dev libgl-dev
+  libgl1-mesa-dri libglx-mesa0
   libstb-dev fonts-dejavu-core
 )
 # The browser build (its data files are made by the game's own build), the small server that

@@ -59,14 +59,19 @@ void RunPass() {
   if (difference > 0 && difference < StallMilliseconds) {
     StepAccumulator += difference;
     if (StepAccumulator > StepMilliseconds) {
-      os::SwapBuffers(os::GetGameDC());
+      // A swap that shows nothing because the window has had another size leaves the pass
+      // without a frame: one drawn now would be drawn at whatever size the window has at this
+      // moment, which something outside may have made far more than the GL can draw.
+      const bool drawing = os::SwapBuffers(os::GetGameDC());
       while (StepAccumulator > StepMilliseconds) {
         StepAccumulator -= StepMilliseconds;
         if (GameState == StatePlaying) mPhysics::StepWorld(StepMilliseconds);
       }
-      glClear(ClearMask);
-      if (GameState == StatePlaying) mDrawing::DrawGame();
-      if (GameState == StateTitle) mDrawing::DrawTitle();
+      if (drawing) {
+        glClear(ClearMask);
+        if (GameState == StatePlaying) mDrawing::DrawGame();
+        if (GameState == StateTitle) mDrawing::DrawTitle();
+      }
     }
   }
   os::Sleep(PassSleepMilliseconds);

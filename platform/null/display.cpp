@@ -64,7 +64,10 @@ void ShowGameWindow(int width, int height, const char* caption, const std::uint8
 
 HDC GetGameDC() { return NullWindow.Shown ? &TheDC : nullptr; }
 
-std::uint32_t GameWindowId() { return NullWindow.Shown && !NullWindow.Closed ? 1 : 0; }
+std::uint32_t GameWindowId() {
+  const std::uint32_t id = NullWindow.Shown && !NullWindow.Closed ? 1 : 0;
+  return null::Watch.GameWindowId ? null::Watch.GameWindowId(id) : id;
+}
 
 void SetWindowCaption(const char* text) {
   if (NullWindow.Shown && !NullWindow.Closed && text) {

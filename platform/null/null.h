@@ -58,6 +58,7 @@ struct Watcher {
   void (*ShowGameWindow)(int width, int height, const char* caption, const std::uint8_t* iconRgb,
                          int iconWidth, int iconHeight);
   void (*SetWindowCaption)(const char* text);
+  std::uint32_t (*GameWindowId)(std::uint32_t answer);
   std::uint32_t (*SetThreadExecutionState)(std::uint32_t flags, std::uint32_t answer);
   bool (*SwapBuffers)(HDC hdc, bool answer);
   int (*ChoosePixelFormat)(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd, int answer);

@@ -14,6 +14,7 @@
 #include "platform/sdl/fullscreen.h"
 #include "platform/sdl/pad.h"
 #include "platform/sdl/shader_cache.h"
+#include "platform/sdl/x11.h"
 #include "platform/virtual_keys.h"
 #include "window/fViewport.h"
 
@@ -58,6 +59,7 @@ DeviceContext GameDC{nullptr, 0, false, false, 0, 0};
 SDL_Window* SpareWindow = nullptr;  // see SizeBuffersAfresh
 bool FrameAtAnotherSize = false;  // the window has had another size since the last swap: the
                                   // frame may have been drawn at it
+bool NothingDrawn = false;        // the last swap showed nothing, and its pass drew nothing
 std::string Caption;  // the text the window system has now
 
 int ShiftOf(Uint16 mod) {
@@ -140,7 +142,7 @@ void StartVideo() {
   SDL_SetHint(SDL_HINT_APP_NAME, AppName);
   SDL_SetHint(SDL_HINT_SCREENSAVER_INHIBIT_ACTIVITY_NAME, PlayingActivity);
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  mesa::KeepCacheOffAFullDisk();
+  mesa::KeepCacheWhereItCanBeWritten();
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if (asked && !*asked) asked = nullptr;
   if (!asked) {
@@ -370,6 +372,8 @@ void ProcessMessages() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    // What was queued behind the close belongs to the closed window: no handler runs again.
+    if (GameDC.Opened && !GameDC.Window) continue;
     if (!ReleasedByFocusLoss(event)) HandleEvent(event);
   }
 }
@@ -381,23 +385,28 @@ std::uint32_t SetThreadExecutionState(std::uint32_t flags) {
     SDL_DisableScreenSaver();
   } else {
     SDL_EnableScreenSaver();
+    x11::ReleaseScreenSaver(GameDC.Window);
   }
   return before;
 }
 
 // A frame that may have been drawn while the window had another size is dropped rather than
 // shown, whatever size the window has now: the GL drew it at that size, which may be far more
-// than a swap can send. The window has its size back by then, and the next frame is drawn at it.
+// than a swap can send. Nor is the next one drawn until the window is at its size on the server,
+// where the GL reads the size it draws at: the frame is drawn just after this call. The swap
+// after a pass that drew nothing has nothing to show.
 bool SwapBuffers(HDC hdc) {
   if (!hdc || !hdc->Window || !hdc->FormatSet) return false;
   SDL_PumpEvents();
   KeepWindowSize();
-  if (FrameAtAnotherSize) {
+  if (FrameAtAnotherSize || !x11::HasSizeOnServer(hdc->Window, hdc->Width, hdc->Height)) {
     FrameAtAnotherSize = false;
+    NothingDrawn = true;
     SizeBuffersAfresh(hdc->Window);
     return false;
   }
-  SDL_GL_SwapWindow(hdc->Window);
+  if (!NothingDrawn) SDL_GL_SwapWindow(hdc->Window);
+  NothingDrawn = false;
   return true;
 }
 

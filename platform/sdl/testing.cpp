@@ -5,6 +5,7 @@
 #include <SDL_syswm.h>
 
 #include "platform/display.h"
+#include "platform/sdl/x11.h"
 
 namespace os::testing {
 
@@ -93,6 +94,8 @@ unsigned long GameXWindow() {
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
   return info.info.x11.window;
 }
+
+bool HasSizeOnServer(int width, int height) { return Window() && x11::HasSizeOnServer(Window(), width, height); }
 
 void ClientSize(int& width, int& height) {
   width = 0;

@@ -43,6 +43,10 @@ bool GameWindowHasFocus();
 // The X window of the game window, 0 when there is none.
 unsigned long GameXWindow();
 
+// Whether the X server holds the game window at this size now, as the swap asks it before a
+// frame is drawn.
+bool HasSizeOnServer(int width, int height);
+
 // The client area as SDL sees it, and the GL attributes the current context really has.
 void ClientSize(int& width, int& height);
 int CurrentAlphaBits();

@@ -49,6 +49,7 @@ constexpr int MaskRowAlignment = 2;  // bytes: rows of a monochrome bitmap start
 
 DeviceContext GameDC{nullptr, nullptr, false, 0, 0, 0};
 bool FrameAtAnotherSize = false;  // the window has had another size since the last swap
+bool NothingDrawn = false;        // the last swap showed nothing, and its pass drew nothing
 bool Showing = false;             // ShowGameWindow is showing the window
 int AreaWidth = 0;                // the client area the game asked for, logical pixels
 int AreaHeight = 0;
@@ -395,12 +396,17 @@ std::uint32_t SetThreadExecutionState(std::uint32_t flags) { return ::SetThreadE
 
 // A frame that may have been drawn at another size is dropped, as on every backend.
 bool SwapBuffers(HDC hdc) {
-  if (!hdc || !hdc->Window || !hdc->Dc) return false;
+  if (!hdc || !hdc->Window || !hdc->Dc || ::GetPixelFormat(hdc->Dc) == 0) return false;
   if (FrameAtAnotherSize) {
     FrameAtAnotherSize = false;
+    NothingDrawn = true;
     return false;
   }
-  return ::SwapBuffers(hdc->Dc) != FALSE;
+  // After a pass that drew nothing there is nothing to show. What GDI answers is no reason to
+  // draw nothing next: a format with one buffer has nothing to swap.
+  if (!NothingDrawn) ::SwapBuffers(hdc->Dc);
+  NothingDrawn = false;
+  return true;
 }
 
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd) {

@@ -34,6 +34,11 @@ bool IsMinimised();
 bool ClientSize(int& width, int& height);       // as the window system holds it
 std::string CaptionNow();
 bool RequestClose();  // as the window's close button does
+// A close request and behind it the player's input, all made before the game next processes its
+// messages: a press of A, a press of the left button at (x, y) and a move away from it. Where
+// the system gives a closing window no more input (a page going away), the page makes it as
+// the browser would have, behind the close.
+bool RequestCloseWithInputBehind(int x, int y);
 
 // Pads of the standard layout, made as the system's own devices are (SDL's virtual joystick,
 // XInput's state through the backend's seam, the page's gamepads), each by the case's number for

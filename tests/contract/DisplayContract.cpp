@@ -570,6 +570,16 @@ TEST_F(Display, ACloseRunsUnloadLastAndLeavesTheDeviceContext) {
   EXPECT_EQ(Calls.back(), "Unload") << "a handler ran after the close";
 }
 
+// Input the player made as the window closed, still waiting when the close is processed, is the
+// closed window's: no handler sees it.
+TEST_F(Display, InputQueuedBehindTheCloseReachesNoHandler) {
+  ASSERT_TRUE(contract::RequestCloseWithInputBehind(40, 50));
+  ASSERT_TRUE(PumpUntil([] { return Saw("Unload"); }));
+  PumpFor(200ms);
+  EXPECT_EQ(CountOf("Unload"), 1);
+  EXPECT_EQ(Calls.back(), "Unload") << "a handler ran after the close: " << testing::PrintToString(Calls);
+}
+
 // A window closed before InitGL is no display without GL: the format is still there, the
 // context is not, and the game goes on to its ordinary shutdown.
 TEST_F(Display, AWindowClosedDuringStartUpStillHasItsFormatButNoContext) {

@@ -209,6 +209,11 @@ bool SetPadAxis(int pad, PadAxis axis, float value) {
   return found != PadIds().end() && os::testing::SetPadAxis(found->second, SdlAxisName(axis), value);
 }
 
+// Nothing is processed between them: the server queues them for the game in this order.
+bool RequestCloseWithInputBehind(int x, int y) {
+  return RequestClose() && PressKey(Key::A) && PressButton(fViewport::LeftButtonBit, x, y) && MovePointer(x + 5, y + 5);
+}
+
 const char* ProgramNotInItsFolder() { return nullptr; }
 
 std::uint64_t SystemMilliseconds() {

@@ -108,6 +108,31 @@ bool RequestClose() {
   return true;
 }
 
+// The page goes away while the case waits on it, as the game waits on the page between its
+// passes. The browser gives a page that has begun to go no more input: the player's, made at
+// that moment, comes from the page itself, once the game's own watch (set up first, so run
+// first) has queued the close. The wait ends there, and the case goes on inside the page's
+// last moment, as the game's last passes do.
+EM_ASYNC_JS(void, LeaveWithInputBehind, (int x, int y), {
+  await new Promise((resolve) => {
+    window.addEventListener('pagehide', () => {
+      const canvas = document.getElementById('canvas');
+      const box = canvas.getBoundingClientRect();
+      const at = (dx) => ({ bubbles: true, button: 0, buttons: 1, clientX: box.left + x + dx, clientY: box.top + y + dx });
+      window.dispatchEvent(new KeyboardEvent('keydown', { bubbles: true, code: 'KeyA', key: 'a' }));
+      canvas.dispatchEvent(new MouseEvent('mousedown', at(0)));
+      canvas.dispatchEvent(new MouseEvent('mousemove', at(5)));
+      resolve();
+    });
+    window.vexmoorMachine('leave');
+  });
+});
+
+bool RequestCloseWithInputBehind(int x, int y) {
+  LeaveWithInputBehind(x, y);
+  return true;
+}
+
 // The page is the game's whole system: its count is the page's own, from its load.
 std::uint64_t SystemMilliseconds() { return static_cast<std::uint64_t>(PageMilliseconds()); }
 

@@ -205,6 +205,11 @@ std::string CaptionNow() {
 
 bool RequestClose() { return PostMessageA(GameWindow(), WM_SYSCOMMAND, SC_CLOSE, 0) != FALSE; }
 
+// Posted one after another, they wait in the window's queue in this order.
+bool RequestCloseWithInputBehind(int x, int y) {
+  return RequestClose() && PressKey(Key::A) && PressButton(fViewport::LeftButtonBit, x, y) && MovePointer(x + 5, y + 5);
+}
+
 const char* ProgramNotInItsFolder() { return nullptr; }
 
 std::uint64_t SystemMilliseconds() { return GetTickCount64(); }

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/BusyCores.h"
 #include "tests/e2e/GameProcess.h"
 #include "tests/e2e/GameWindow.h"
 #include "tests/e2e/Views.h"
@@ -170,10 +171,7 @@ struct ResizeCase {
 
 void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.Name; }
 
-class Resize : public testing::TestWithParam<ResizeCase> {};
-
-TEST_P(Resize, TheWindowGoesBackToItsSizeAndTheGameLivesOn) {
-  const ResizeCase& c = GetParam();
+void ResizeAndLiveOn(const ResizeCase& c) {
   const GameFolder game;
   const std::string& folder = game.Path;
   ASSERT_FALSE(folder.empty());
@@ -223,16 +221,35 @@ TEST_P(Resize, TheWindowGoesBackToItsSizeAndTheGameLivesOn) {
   EXPECT_TRUE(Lines(ending.Errors).empty()) << ending.Errors;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Patterns, Resize,
-    testing::Values(ResizeCase{"HugeOnly", 32767, 32767, false, 0, 40, 40},
-                    ResizeCase{"HugeAndBack", 32767, 32767, true, 0, 40, 40},
-                    ResizeCase{"TallAndBack", 512, 32767, true, 0, 40, 40},
-                    ResizeCase{"TallOnly", 512, 32767, false, 0, 10, 40},
-                    ResizeCase{"WideOnly", 32767, 512, false, 0, 10, 40},
-                    ResizeCase{"PastTheLimitAndBack", 40000, 40000, true, 0, 40, 40},
-                    ResizeCase{"RandomAndBack", 0, 0, true, 3000, 60, 40}),
-    [](const testing::TestParamInfo<ResizeCase>& p) { return p.param.Name; });
+const ResizeCase ResizeCases[] = {
+    {"HugeOnly", 32767, 32767, false, 0, 40, 40},
+    {"HugeAndBack", 32767, 32767, true, 0, 40, 40},
+    {"TallAndBack", 512, 32767, true, 0, 40, 40},
+    {"TallOnly", 512, 32767, false, 0, 10, 40},
+    {"WideOnly", 32767, 512, false, 0, 10, 40},
+    {"PastTheLimitAndBack", 40000, 40000, true, 0, 40, 40},
+    {"RandomAndBack", 0, 0, true, 3000, 60, 40},
+};
+
+std::string ResizeName(const testing::TestParamInfo<ResizeCase>& p) { return p.param.Name; }
+
+class Resize : public testing::TestWithParam<ResizeCase> {};
+
+TEST_P(Resize, TheWindowGoesBackToItsSizeAndTheGameLivesOn) { ResizeAndLiveOn(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Patterns, Resize, testing::ValuesIn(ResizeCases), ResizeName);
+
+// The same with every core busy: the GL's rasteriser threads then run late, behind the game's
+// thread, while the resizes come and go. Run alone (see CMakeLists.txt), so that the busy cores
+// slow no other test.
+class ResizeWithEveryCoreBusy : public testing::TestWithParam<ResizeCase> {};
+
+TEST_P(ResizeWithEveryCoreBusy, TheWindowGoesBackToItsSizeAndTheGameLivesOn) {
+  const BusyCores busy;
+  ResizeAndLiveOn(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(BusyPatterns, ResizeWithEveryCoreBusy, testing::ValuesIn(ResizeCases), ResizeName);
 
 }  // namespace
 }  // namespace e2e

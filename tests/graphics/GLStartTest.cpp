@@ -77,32 +77,41 @@ TEST_P(NoPixelFormat, EndsTheProgramWithOneLineOnStandardError) {
 INSTANTIATE_TEST_SUITE_P(Formats, NoPixelFormat, testing::Values(0, -1));
 
 // A format but no context: none is made, or the one made cannot be made current, as with a
-// driver short of memory. The program ends in the same way, with its own line.
+// driver short of memory. On a window still open the program ends in the same way, with its own
+// line; a window the player closed during start-up gets no context either, and InitGL returns
+// with none, saying nothing, for the ordinary shutdown that the close asked for.
 struct ContextFault {
   const char* Name;
   bool CreateFails;
   bool MakeCurrentFails;
+  bool WindowClosed;
+  int Status;          // the program's exit status: 0 when InitGL returns
+  const char* Said;    // on standard error
 };
 class NoContext : public GLStart, public testing::WithParamInterface<ContextFault> {};
 
-TEST_P(NoContext, EndsTheProgramWithOneLineOnStandardError) {
+TEST_P(NoContext, EndsTheProgramOnlyOnAWindowStillOpen) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  recording::ContextFails = GetParam().CreateFails;
-  recording::MakeCurrentFails = GetParam().MakeCurrentFails;
+  const ContextFault& fault = GetParam();
+  recording::ContextFails = fault.CreateFails;
+  recording::MakeCurrentFails = fault.MakeCurrentFails;
+  recording::WindowClosed = fault.WindowClosed;
   EXPECT_EXIT(
       {
         mGL::InitGL(recording::Window());
         std::_Exit(0);
       },
-      testing::ExitedWithCode(1),
-      testing::StrEq("Vexmoor: OpenGL cannot start on this display\n"));
+      testing::ExitedWithCode(fault.Status), testing::StrEq(fault.Said));
   recording::ContextFails = false;
   recording::MakeCurrentFails = false;
+  recording::WindowClosed = false;
 }
 
+constexpr const char* CannotStart = "Vexmoor: OpenGL cannot start on this display\n";
 INSTANTIATE_TEST_SUITE_P(Faults, NoContext,
-                         testing::Values(ContextFault{"NoneMade", true, false},
-                                         ContextFault{"NotCurrent", false, true}),
+                         testing::Values(ContextFault{"NoneMade", true, false, false, 1, CannotStart},
+                                         ContextFault{"NotCurrent", false, true, false, 1, CannotStart},
+                                         ContextFault{"NoneMadeOnAClosedWindow", true, false, true, 0, ""}),
                          [](const testing::TestParamInfo<ContextFault>& param) {
                            return std::string(param.param.Name);
                          });

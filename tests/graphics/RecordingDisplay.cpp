@@ -14,6 +14,7 @@ os::PIXELFORMATDESCRIPTOR Requested{};
 int OfferedFormat = 7;
 bool ContextFails = false;
 bool MakeCurrentFails = false;
+bool WindowClosed = false;
 char Caption[64] = {};
 
 namespace {
@@ -37,6 +38,8 @@ const bool Watching = [] {
     std::snprintf(Caption, sizeof Caption, "%s", text);
   };
   watch.SwapBuffers = [](os::HDC, bool) { return true; };
+  // The window is open unless the test has closed it, shown or not.
+  watch.GameWindowId = [](std::uint32_t) -> std::uint32_t { return WindowClosed ? 0 : 1; };
   watch.ChoosePixelFormat = [](os::HDC hdc, const os::PIXELFORMATDESCRIPTOR* pfd, int) {
     Requested = *pfd;
     Calls.push_back("ChoosePixelFormat " + Name(hdc));

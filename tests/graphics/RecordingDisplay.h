@@ -14,6 +14,7 @@ extern os::PIXELFORMATDESCRIPTOR Requested;    // what ChoosePixelFormat was ask
 extern int OfferedFormat;                      // what ChoosePixelFormat answers
 extern bool ContextFails;                      // wglCreateContext hands out none
 extern bool MakeCurrentFails;                  // wglMakeCurrent of a context fails
+extern bool WindowClosed;                      // the player has closed the window: GameWindowId is 0
 extern char Caption[64];                       // the last caption set; recording it allocates nothing
 
 os::HDC Window();   // a device context that is nobody's but tells itself apart

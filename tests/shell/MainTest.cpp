@@ -217,6 +217,17 @@ TEST_F(MainTest, TheScreenIsHeldOnOnlyWhileAGameIsPlayed) {
   EXPECT_EQ(held, (Calls{"1 SetThreadExecutionState(display required)", "2 SetThreadExecutionState(continuous)"}));
 }
 
+// A pass whose swap shows nothing (the window has had another size since the last one) steps
+// as ever but draws nothing: its frame would be drawn at whatever size the window has at that
+// moment, which may be far more than the GL can draw.
+TEST_F(MainTest, APassWhoseSwapShowsNothingStepsButDrawsNothing) {
+  standin::Ticks = {5000, 5011, 5022, 5033};
+  standin::RefusedSwap = 2;
+  PlayFromFirstPass();
+  mGlobal::Main();
+  EXPECT_EQ(Passes(), (std::vector<std::string>{"-", "swap step clear game", "swap step", "swap step clear game"}));
+}
+
 TEST_F(MainTest, ClosingEndsTheLoopRightAfterTheMessagesWithoutAnotherFrame) {
   standin::Ticks = {5000, 5011, 5022, 5033, 5044};
   standin::OnMessages = [](int call) {

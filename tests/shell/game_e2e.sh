@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real game under a private Xvfb: its window, its class beside the desktop entry's, the
-# screensaver on the title screen and in a game, a click, and a close request that ends it.
+# screensaver on the title screen, in a game and on the title screen after it, a click, and a
+# close request that ends it.
 # Usage: game_e2e.sh GAME CLOSER LIMIT_MS DESKTOP-ENTRY SCREENSAVER, where CLOSER sends
 # WM_DELETE_WINDOW to a window id, LIMIT_MS is how long the game may take to end after it (a
 # sanitizer build is slower) and SCREENSAVER sets and reads the X server's screensaver.
@@ -13,6 +14,7 @@ screensaver=$5
 saver_timeout_s=1   # the screensaver starts after this long without input
 saver_wait_s=5      # how long the title screen is given for the screensaver to start
 play_watch_s=2      # how long a game is watched for the screensaver staying off
+game_end_wait_s=60  # how long a ship left alone may take to be reached by an alien, on a loaded machine
 work=$(mktemp -d)
 # shellcheck source=../support/shell/private_x.sh
 source "$(dirname "$0")/../support/shell/private_x.sh"
@@ -63,6 +65,15 @@ kill -0 "$game_pid" 2>/dev/null || fail "the game ended after the click"
 watch_until=$(( $(date +%s%N) + play_watch_s * 1000000000 ))
 while (( $(date +%s%N) < watch_until )); do
   [ "$("$screensaver")" = off ] || fail "the screensaver started during a game"
+  sleep 0.1
+done
+
+# A ship left alone is soon reached by an alien, and the title screen after the game lets the
+# screensaver start again, as the one before it did.
+deadline=$(( $(date +%s) + game_end_wait_s ))
+until [ "$("$screensaver")" = on ]; do
+  (( $(date +%s) < deadline )) || fail "the screensaver did not start within ${game_end_wait_s} s on the title screen after a game"
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended during play"
   sleep 0.1
 done
 

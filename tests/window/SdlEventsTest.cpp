@@ -108,6 +108,30 @@ TEST_F(SdlEventsTest, ShowingAndResizingTheWindowRunTheResizeHandler) {
   EXPECT_EQ(Count(standin::Calls, "glViewport(0,0,512,512)"), 1);
 }
 
+// The swap asks the X server for the window's size before a frame is drawn, as the GL does when
+// it draws: right after another program has resized the window, the server has the new size
+// while SDL, which has not yet seen the event, still has the old.
+TEST_F(SdlEventsTest, TheServersSizeIsAheadOfTheEvents) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  // Both axes, and each alone.
+  const int sizes[][2] = {{700, 300}, {512, 900}, {900, 512}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]));
+    ASSERT_TRUE(PumpUntil([] { return os::testing::HasSizeOnServer(512, 512); })) << "the window kept another size";
+    XResizeWindow(display, os::testing::GameXWindow(), size[0], size[1]);
+    XSync(display, False);
+    EXPECT_FALSE(os::testing::HasSizeOnServer(512, 512));
+    EXPECT_TRUE(os::testing::HasSizeOnServer(size[0], size[1]));
+    int width = 0;
+    int height = 0;
+    os::testing::ClientSize(width, height);
+    EXPECT_TRUE(width == 512 && height == 512) << "SDL has already seen the resize: the case shows nothing";
+  }
+  EXPECT_TRUE(PumpUntil([] { return os::testing::HasSizeOnServer(512, 512); })) << "the window kept the other size";
+  XCloseDisplay(display);
+}
+
 struct KeyCase {
   const char* SdlName;
   int VirtualKey;

@@ -17,6 +17,8 @@ std::function<void(int)> OnStep;
 int MessagesSoFar = 0;
 int StepsSoFar = 0;
 void (*ResetPlatform)() = nullptr;
+int SwapsSoFar = 0;
+int RefusedSwap = 0;
 
 void Record(const std::string& call) { Calls.push_back(call); }
 
@@ -29,6 +31,8 @@ void Reset() {
   MessagesSoFar = 0;
   StepsSoFar = 0;
   if (ResetPlatform) ResetPlatform();
+  SwapsSoFar = 0;
+  RefusedSwap = 0;
   mGlobal::GameState = 0;
   mInput::Keys = {};
   mInput::MouseButtons = {};

@@ -25,6 +25,10 @@ extern std::function<void(int)> OnMessages;
 extern std::function<void(int)> OnStep;
 extern int MessagesSoFar;  // message processings since the last Reset
 extern int StepsSoFar;     // StepWorld calls since the last Reset
+extern int SwapsSoFar;     // SwapBuffers calls since the last Reset
+// The SwapBuffers call (counted from 1) that shows nothing and returns false, as for a window
+// that has had another size; 0: every swap shows its frame.
+extern int RefusedSwap;
 
 // Empties the log and the script, drops the hooks, and puts the game state and the world's
 // counts back to their start values; and the platform, where the test runs on the scripted one.

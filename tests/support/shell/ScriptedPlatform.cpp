@@ -50,7 +50,7 @@ void Watch() {
   };
   os::null::Watch.SwapBuffers = [](os::HDC hdc, bool) {
     Record(hdc ? "SwapBuffers(dc)" : "SwapBuffers(null)");
-    return hdc != nullptr;
+    return hdc != nullptr && ++SwapsSoFar != RefusedSwap;
   };
 }
 
