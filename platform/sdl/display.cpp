@@ -399,7 +399,11 @@ bool SwapBuffers(HDC hdc) {
   if (!hdc || !hdc->Window || !hdc->FormatSet) return false;
   SDL_PumpEvents();
   KeepWindowSize();
-  if (FrameAtAnotherSize || !x11::HasSizeOnServer(hdc->Window, hdc->Width, hdc->Height)) {
+  // In full screen the window has the monitor's size, not its own.
+  int width = hdc->Width;
+  int height = hdc->Height;
+  if (fullscreen::IsOn(hdc->Window)) SDL_GetWindowSize(hdc->Window, &width, &height);
+  if (FrameAtAnotherSize || !x11::HasSizeOnServer(hdc->Window, width, height)) {
     FrameAtAnotherSize = false;
     NothingDrawn = true;
     SizeBuffersAfresh(hdc->Window);

@@ -140,6 +140,11 @@ TEST_F(NullPlatformTest, TheWatcherSeesEachCallAndGivesTheAnswer) {
 TEST_F(NullPlatformTest, TheGameRunsOnItUntilTheWindowCloses) {
   standin::Calls.clear();
   os::null::Watch.ProcessMessages = [] {
+    // The stand-in InitGL sets no pixel format; the real one would, and a window without one
+    // shows no frame, so none would be drawn.
+    const os::PIXELFORMATDESCRIPTOR request{};
+    os::HDC dc = os::GetGameDC();
+    if (dc) os::SetPixelFormat(dc, os::ChoosePixelFormat(dc, &request), &request);
     if (os::null::Clock >= 1000) os::null::Close();
   };
   mGlobal::Main();
