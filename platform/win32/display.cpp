@@ -46,6 +46,7 @@ constexpr int MaskRowAlignment = 2;  // bytes: rows of a monochrome bitmap start
 DeviceContext GameDC{nullptr, nullptr, false, 0, 0, 0};
 bool FrameAtAnotherSize = false;  // the window has had another size since the last swap
 bool Showing = false;             // ShowGameWindow is showing the window
+bool DisplayHeld = false;         // a game is on: no screensaver and no monitor sleep
 std::string Caption;  // the text the window has now
 
 int ModifiersNow() {
@@ -87,6 +88,21 @@ float YOf(LPARAM position) { return static_cast<float>(GET_Y_LPARAM(position)); 
 int ClosestFormat(::HDC dc, const ::PIXELFORMATDESCRIPTOR& request);
 ::PIXELFORMATDESCRIPTOR LadderRequest();
 void KeepWindowSize(HWND window, WPARAM kind, LPARAM size);
+
+// The close is never refused: the handler runs, then the window goes.
+void CloseGameWindow(HWND window) {
+  fViewport::Form_Unload();
+  // No GL call follows a close: the context lets go of the window before the window goes,
+  // so that the driver never draws to a surface that no longer exists.
+  if (GameDC.Dc && ::wglGetCurrentDC() == GameDC.Dc) ::wglMakeCurrent(nullptr, nullptr);
+  // The device context outlives the window: a window closed before InitGL chose its format
+  // still reports the one it would have had, and the game shuts down as ever.
+  if (GameDC.Dc) {
+    GameDC.ClosedFormat = ::GetPixelFormat(GameDC.Dc);
+    if (GameDC.ClosedFormat == 0) GameDC.ClosedFormat = ClosestFormat(GameDC.Dc, LadderRequest());
+  }
+  DestroyWindow(window);
+}
 
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
   switch (message) {
@@ -136,20 +152,22 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) 
       // Alt or F10 alone would open the window menu from the keyboard, and its modal loop would
       // hold the game still until the next key; the player's Alt is a key like any other.
       if ((w & SystemCommandMask) == SC_KEYMENU) return 0;
+      // The execution state keeps the screen on but, as its documentation says, does not stop
+      // a screensaver: while a game is on, the window turns both down itself.
+      if (DisplayHeld && ((w & SystemCommandMask) == SC_SCREENSAVE || (w & SystemCommandMask) == SC_MONITORPOWER)) {
+        return 0;
+      }
       break;
     case WM_CLOSE:
-      // The close is never refused: the handler runs, then the window goes.
-      fViewport::Form_Unload();
-      // No GL call follows a close: the context lets go of the window before the window goes,
-      // so that the driver never draws to a surface that no longer exists.
-      if (GameDC.Dc && ::wglGetCurrentDC() == GameDC.Dc) ::wglMakeCurrent(nullptr, nullptr);
-      // The device context outlives the window: a window closed before InitGL chose its format
-      // still reports the one it would have had, and the game shuts down as ever.
-      if (GameDC.Dc) {
-        GameDC.ClosedFormat = ::GetPixelFormat(GameDC.Dc);
-        if (GameDC.ClosedFormat == 0) GameDC.ClosedFormat = ClosestFormat(GameDC.Dc, LadderRequest());
-      }
-      DestroyWindow(window);
+      CloseGameWindow(window);
+      return 0;
+    case WM_QUERYENDSESSION:
+      // A log-off or shut-down is never refused, as no close is.
+      return TRUE;
+    case WM_ENDSESSION:
+      // The session ends for certain (w false: someone refused, and it goes on): the window
+      // closes as by its close button, before the system may end the process.
+      if (w) CloseGameWindow(window);
       return 0;
     case WM_DESTROY:
       if (window == GameDC.Window) {
@@ -356,7 +374,10 @@ void ProcessMessages() {
   }
 }
 
-std::uint32_t SetThreadExecutionState(std::uint32_t flags) { return ::SetThreadExecutionState(flags); }
+std::uint32_t SetThreadExecutionState(std::uint32_t flags) {
+  DisplayHeld = (flags & ES_DISPLAY_REQUIRED) != 0;
+  return ::SetThreadExecutionState(flags);
+}
 
 // A frame that may have been drawn at another size is dropped, as on every backend.
 bool SwapBuffers(HDC hdc) {
