@@ -49,12 +49,14 @@ void InitGL(os::HDC hDC) {
   if (format <= 0) {
     // Nothing else may run: no sound, no textures, no shutdown of what is not yet up.
     std::fputs(NoPixelFormatMessage, stderr);
+    os::ShowStartFailure(NoPixelFormatMessage);
     std::_Exit(NoGLStatus);
   }
   os::SetPixelFormat(hDC, format, &pfd);
   GLContext = os::wglCreateContext(hDC);
   if (GLContext == nullptr || !os::wglMakeCurrent(hDC, GLContext)) {
     std::fputs(NoContextMessage, stderr);
+    os::ShowStartFailure(NoContextMessage);
     std::_Exit(NoGLStatus);
   }
 

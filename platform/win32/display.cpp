@@ -419,4 +419,12 @@ bool wglDeleteContext(HGLRC context) {
   return ::wglDeleteContext(reinterpret_cast<::HGLRC>(context)) != FALSE;
 }
 
+void ShowStartFailure(const char* line) {
+  if (!line) return;
+  std::string text = line;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  // Over the game window, which it belongs to, and in front of every other.
+  MessageBoxA(GameDC.Window, text.c_str(), Caption.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
 }  // namespace os

@@ -67,5 +67,7 @@ bool wglDeleteContext(HGLRC context) {
   Calls.push_back("wglDeleteContext " + Name(context));
   return true;
 }
+// After the game's own line on standard error, so that a death test sees both, in order.
+void ShowStartFailure(const char* line) { std::fprintf(stderr, "shown: %s", line); }
 
 }  // namespace os

@@ -341,4 +341,69 @@ TEST_F(WindowTest, WhileAGameIsOnNoScreensaverOrMonitorSleepStarts) {
   os::SetThreadExecutionState(ES_CONTINUOUS);
 }
 
+// The message box of one of this process's windows, found as the player sees it: its caption and
+// the text of its static controls, the icon's having none.
+struct Box {
+  HWND Window = nullptr;
+  HWND Owner = nullptr;
+  std::string Caption;
+  std::string Text;
+};
+
+BOOL CALLBACK ReadStatic(HWND child, LPARAM into) {
+  char type[32] = {};
+  char text[256] = {};
+  GetClassNameA(child, type, sizeof type);
+  GetWindowTextA(child, text, sizeof text);
+  if (lstrcmpiA(type, "Static") == 0 && text[0] != '\0') reinterpret_cast<Box*>(into)->Text += text;
+  return TRUE;
+}
+
+BOOL CALLBACK FindBox(HWND window, LPARAM into) {
+  char type[32] = {};
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != GetCurrentProcessId() || !IsWindowVisible(window) || !GetClassNameA(window, type, sizeof type) ||
+      lstrcmpA(type, "#32770") != 0) {
+    return TRUE;
+  }
+  auto* box = reinterpret_cast<Box*>(into);
+  char caption[64] = {};
+  GetWindowTextA(window, caption, sizeof caption);
+  box->Window = window;
+  box->Owner = GetWindow(window, GW_OWNER);
+  box->Caption = caption;
+  EnumChildWindows(window, ReadStatic, into);
+  return FALSE;
+}
+
+// A start-up failure is shown in a message box over the game window, the same line as on
+// standard error, and the call returns once the player has dismissed it. The player here is a
+// thread that waits for the box, reads it and presses its button.
+TEST_F(WindowTest, AStartFailureIsShownInAMessageBoxUntilThePlayerDismissesIt) {
+  std::atomic<bool> returned{false};
+  Box seen;
+  bool openWhileShown = false;
+  std::thread player([&] {
+    const DWORD end = GetTickCount() + 20000;
+    Box box;
+    while (!box.Window && GetTickCount() < end) {
+      EnumWindows(FindBox, reinterpret_cast<LPARAM>(&box));
+      if (!box.Window) Sleep(10);
+    }
+    seen = box;
+    openWhileShown = !returned;
+    if (box.Window) PostMessageA(box.Window, WM_COMMAND, IDOK, 0);
+  });
+  os::ShowStartFailure("Vexmoor: no OpenGL pixel format is available\n");
+  returned = true;
+  player.join();
+  ASSERT_NE(seen.Window, nullptr) << "no message box";
+  EXPECT_TRUE(openWhileShown) << "the call returned before the player dismissed the box";
+  EXPECT_EQ(seen.Text, "Vexmoor: no OpenGL pixel format is available");
+  EXPECT_EQ(seen.Caption, "Vexmoor");
+  EXPECT_EQ(seen.Owner, GameWindow()) << "the box is not the game window's";
+  EXPECT_FALSE(IsWindow(seen.Window));
+}
+
 }  // namespace
