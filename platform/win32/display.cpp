@@ -423,8 +423,8 @@ void ShowStartFailure(const char* line) {
   if (!line) return;
   std::string text = line;
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  // Over the game window, which it belongs to, and in front of every other.
-  MessageBoxA(GameDC.Window, text.c_str(), Caption.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  // Owned by the game window, which has the foreground: the box comes up in front of it.
+  MessageBoxA(GameDC.Window, text.c_str(), Caption.c_str(), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace os
