@@ -166,7 +166,8 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) 
       return TRUE;
     case WM_ENDSESSION:
       // The session ends for certain (w false: someone refused, and it goes on): the window
-      // closes as by its close button, before the system may end the process.
+      // closes as by its close button. The system may end the process once every window has
+      // answered, which can cut short the shutdown that Main runs right after this pass.
       if (w) CloseGameWindow(window);
       return 0;
     case WM_DESTROY:
