@@ -49,6 +49,7 @@ void InitGL(os::HDC hDC) {
   if (format <= 0) {
     // Nothing else may run: no sound, no textures, no shutdown of what is not yet up.
     std::fputs(NoPixelFormatMessage, stderr);
+    os::ShowStartFailure(NoPixelFormatMessage);
     std::_Exit(NoGLStatus);
   }
   os::SetPixelFormat(hDC, format, &pfd);
@@ -58,6 +59,7 @@ void InitGL(os::HDC hDC) {
     // the ordinary shutdown; only a window still open without one is a GL that cannot start.
     if (os::GameWindowId() == 0) return;
     std::fputs(NoContextMessage, stderr);
+    os::ShowStartFailure(NoContextMessage);
     std::_Exit(NoGLStatus);
   }
 

@@ -186,4 +186,11 @@ bool wglMakeCurrent(HDC hdc, HGLRC context);
 // Deletes a context that is not current; false for null.
 bool wglDeleteContext(HGLRC context);
 
+// Called by InitGL when the game cannot start (no GL pixel format, no GL context), after it has
+// written its one line to standard error and just before the program ends: tells the player the
+// same line where standard error reaches no one. Win32 shows it in a message box over the game
+// window, with the window's caption, and returns once the player has dismissed it (a game
+// started from Explorer has no standard error); SDL and the page add nothing.
+void ShowStartFailure(const char* line);
+
 }  // namespace os

@@ -38,9 +38,17 @@ sed 's/$/\r/' LICENSE >"$work/$name/LICENSE.txt"
 sed 's/$/\r/' >"$work/$name/README.txt" <<TEXT
 Vexmoor $version for 64-bit Windows 10 and 11
 
-Unpack this folder anywhere and double-click vexmoor.exe. It needs nothing else: no installer,
-no runtime, no settings. Keep the eight data files beside vexmoor.exe; it reads them from its
-own folder, and a missing one only leaves its picture or sound out.
+Extract the zip before you play: right-click it, choose Extract All, and open the folder it
+makes anywhere you like. Double-click vexmoor.exe there. Started from inside the zip, without
+extracting it, the game cannot read its pictures and sounds: a white window with no sound.
+
+The game needs nothing else: no installer, no runtime, no settings. Keep the eight data files
+beside vexmoor.exe; it reads them from its own folder, and a missing one only leaves its picture
+or sound out.
+
+vexmoor.exe is not signed, so the first time you start it Windows may show "Windows protected
+your PC" (Microsoft Defender SmartScreen) and no button to go on. Choose "More info", check that
+the app is vexmoor.exe, and choose "Run anyway".
 
 Click on the title screen to start. Left and Right turn the ship, Up thrusts, Ctrl fires.
 Each alien hit scores a point, shown in the window's title. Close the window to quit.
@@ -50,7 +58,10 @@ TEXT
 
 mkdir -p "$dist"
 rm -f "$dist/$name.zip"
-# Fixed times and order, so that the same source gives the same zip.
+# Fixed times, modes and order, so that the same source gives the same zip whatever the builder's
+# umask.
+chmod 0644 "$work/$name"/*
+chmod 0755 "$work/$name/vexmoor.exe"
 find "$work/$name" -exec touch -d "@$SOURCE_DATE_EPOCH" {} +
 entries=("$name/README.txt" "$name/LICENSE.txt" "$name/vexmoor.exe")
 for f in "${data[@]}"; do entries+=("$name/$f"); done

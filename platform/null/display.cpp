@@ -124,4 +124,9 @@ bool wglDeleteContext(HGLRC context) {
   return null::Watch.wglDeleteContext ? null::Watch.wglDeleteContext(context, deleted) : deleted;
 }
 
+// Standard error, where the game has already written the line, is all a device-less machine has.
+void ShowStartFailure(const char* line) {
+  if (null::Watch.ShowStartFailure) null::Watch.ShowStartFailure(line);
+}
+
 }  // namespace os

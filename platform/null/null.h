@@ -59,6 +59,7 @@ struct Watcher {
                          int iconWidth, int iconHeight);
   void (*SetWindowCaption)(const char* text);
   std::uint32_t (*GameWindowId)(std::uint32_t answer);
+  void (*ShowStartFailure)(const char* line);
   std::uint32_t (*SetThreadExecutionState)(std::uint32_t flags, std::uint32_t answer);
   bool (*SwapBuffers)(HDC hdc, bool answer);
   int (*ChoosePixelFormat)(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd, int answer);

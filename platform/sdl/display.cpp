@@ -448,4 +448,7 @@ bool wglDeleteContext(HGLRC context) {
   return true;
 }
 
+// Standard error is where a Linux game tells its player: a terminal's, or the desktop's journal.
+void ShowStartFailure(const char*) {}
+
 }  // namespace os

@@ -328,4 +328,7 @@ bool wglDeleteContext(HGLRC context) {
   return emscripten_webgl_destroy_context(handle) == EMSCRIPTEN_RESULT_SUCCESS;
 }
 
+// The page's standard error is its console, where the line has gone already.
+void ShowStartFailure(const char*) {}
+
 }  // namespace os

@@ -53,6 +53,7 @@ bool NothingDrawn = false;        // the last swap showed nothing, and its pass 
 bool Showing = false;             // ShowGameWindow is showing the window
 int AreaWidth = 0;                // the client area the game asked for, logical pixels
 int AreaHeight = 0;
+bool DisplayHeld = false;         // a game is on: no screensaver and no monitor sleep
 std::string Caption;  // the text the window has now
 
 int ModifiersNow() {
@@ -96,6 +97,21 @@ int ClosestFormat(::HDC dc, const ::PIXELFORMATDESCRIPTOR& request);
 ::PIXELFORMATDESCRIPTOR LadderRequest();
 void KeepWindowSize(HWND window, WPARAM kind, LPARAM size);
 void FollowDpi(HWND window, int dpi, const RECT& suggested);
+
+// The close is never refused: the handler runs, then the window goes.
+void CloseGameWindow(HWND window) {
+  fViewport::Form_Unload();
+  // No GL call follows a close: the context lets go of the window before the window goes,
+  // so that the driver never draws to a surface that no longer exists.
+  if (GameDC.Dc && ::wglGetCurrentDC() == GameDC.Dc) ::wglMakeCurrent(nullptr, nullptr);
+  // The device context outlives the window: a window closed before InitGL chose its format
+  // still reports the one it would have had, and the game shuts down as ever.
+  if (GameDC.Dc) {
+    GameDC.ClosedFormat = ::GetPixelFormat(GameDC.Dc);
+    if (GameDC.ClosedFormat == 0) GameDC.ClosedFormat = ClosestFormat(GameDC.Dc, LadderRequest());
+  }
+  DestroyWindow(window);
+}
 
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
   switch (message) {
@@ -156,20 +172,23 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) 
       // Alt or F10 alone would open the window menu from the keyboard, and its modal loop would
       // hold the game still until the next key; the player's Alt is a key like any other.
       if ((w & SystemCommandMask) == SC_KEYMENU) return 0;
+      // The execution state keeps the screen on but, as its documentation says, does not stop
+      // a screensaver: while a game is on, the window turns both down itself.
+      if (DisplayHeld && ((w & SystemCommandMask) == SC_SCREENSAVE || (w & SystemCommandMask) == SC_MONITORPOWER)) {
+        return 0;
+      }
       break;
     case WM_CLOSE:
-      // The close is never refused: the handler runs, then the window goes.
-      fViewport::Form_Unload();
-      // No GL call follows a close: the context lets go of the window before the window goes,
-      // so that the driver never draws to a surface that no longer exists.
-      if (GameDC.Dc && ::wglGetCurrentDC() == GameDC.Dc) ::wglMakeCurrent(nullptr, nullptr);
-      // The device context outlives the window: a window closed before InitGL chose its format
-      // still reports the one it would have had, and the game shuts down as ever.
-      if (GameDC.Dc) {
-        GameDC.ClosedFormat = ::GetPixelFormat(GameDC.Dc);
-        if (GameDC.ClosedFormat == 0) GameDC.ClosedFormat = ClosestFormat(GameDC.Dc, LadderRequest());
-      }
-      DestroyWindow(window);
+      CloseGameWindow(window);
+      return 0;
+    case WM_QUERYENDSESSION:
+      // A log-off or shut-down is never refused, as no close is.
+      return TRUE;
+    case WM_ENDSESSION:
+      // The session ends for certain (w false: someone refused, and it goes on): the window
+      // closes as by its close button. The system may end the process once every window has
+      // answered, which can cut short the shutdown that Main runs right after this pass.
+      if (w) CloseGameWindow(window);
       return 0;
     case WM_DESTROY:
       if (window == GameDC.Window) {
@@ -392,7 +411,10 @@ void ProcessMessages() {
   }
 }
 
-std::uint32_t SetThreadExecutionState(std::uint32_t flags) { return ::SetThreadExecutionState(flags); }
+std::uint32_t SetThreadExecutionState(std::uint32_t flags) {
+  DisplayHeld = (flags & ES_DISPLAY_REQUIRED) != 0;
+  return ::SetThreadExecutionState(flags);
+}
 
 // A frame that may have been drawn at another size is dropped, as on every backend.
 bool SwapBuffers(HDC hdc) {
@@ -437,6 +459,14 @@ bool wglMakeCurrent(HDC hdc, HGLRC context) {
 bool wglDeleteContext(HGLRC context) {
   if (!context) return false;
   return ::wglDeleteContext(reinterpret_cast<::HGLRC>(context)) != FALSE;
+}
+
+void ShowStartFailure(const char* line) {
+  if (!line) return;
+  std::string text = line;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  // Owned by the game window, which has the foreground: the box comes up in front of it.
+  MessageBoxA(GameDC.Window, text.c_str(), Caption.c_str(), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace os

@@ -27,8 +27,10 @@ std::string Utf8Path(const wchar_t* wide, std::size_t length) {
 HANDLE OpenToRead(const std::string& utf8) {
   const std::wstring wide = WidePath(utf8);
   if (wide.empty()) return INVALID_HANDLE_VALUE;
-  return CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                     nullptr);
+  // Shared for everything, as a file is on Linux: an editor, a sync client or a scanner that
+  // holds it open to write does not keep the game from reading it, nor the game them from it.
+  constexpr DWORD Sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  return CreateFileW(wide.c_str(), GENERIC_READ, Sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace win32

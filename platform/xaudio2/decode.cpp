@@ -96,8 +96,10 @@ FMOD_RESULT OpenWav(std::int64_t fileSize, Decoder& d) {
   bool ok = mmioDescend(riff, &wave, nullptr, MMIO_FINDRIFF) == MMSYSERR_NOERROR &&
             mmioDescend(riff, &chunk, &wave, MMIO_FINDCHUNK) == MMSYSERR_NOERROR &&
             chunk.cksize >= sizeof(PCMWAVEFORMAT) && chunk.cksize <= kMaxFormatBytes;
-  std::vector<unsigned char> bytes(std::max<std::size_t>(chunk.cksize, sizeof(WAVEFORMATEXTENSIBLE)));
+  // Sized only once the chunk's own size has passed: a broken one may claim gigabytes.
+  std::vector<unsigned char> bytes(sizeof(WAVEFORMATEXTENSIBLE));
   if (ok) {
+    bytes.resize(std::max<std::size_t>(chunk.cksize, bytes.size()));
     const auto want = static_cast<LONG>(chunk.cksize);
     ok = mmioRead(riff, reinterpret_cast<HPSTR>(bytes.data()), want) == want &&
          mmioAscend(riff, &chunk, 0) == MMSYSERR_NOERROR;

@@ -60,8 +60,9 @@ TEST_F(GLStart, ShutdownReleasesThenDeletesTheContext) {
 
 class NoPixelFormat : public GLStart, public testing::WithParamInterface<int> {};
 
-// The program ends inside InitGL with a failure status and one line saying why: nothing after
-// the format request runs, so no context is made and InitGL never returns.
+// The program ends inside InitGL with a failure status and one line saying why, on standard
+// error and shown as the display shows it: nothing after the format request runs, so no
+// context is made and InitGL never returns.
 TEST_P(NoPixelFormat, EndsTheProgramWithOneLineOnStandardError) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   recording::OfferedFormat = GetParam();
@@ -71,7 +72,8 @@ TEST_P(NoPixelFormat, EndsTheProgramWithOneLineOnStandardError) {
         std::_Exit(0);
       },
       testing::ExitedWithCode(1),
-      testing::StrEq("Vexmoor: no OpenGL pixel format is available\n"));
+      testing::StrEq("Vexmoor: no OpenGL pixel format is available\n"
+                     "shown: Vexmoor: no OpenGL pixel format is available\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, NoPixelFormat, testing::Values(0, -1));
@@ -107,7 +109,11 @@ TEST_P(NoContext, EndsTheProgramOnlyOnAWindowStillOpen) {
   recording::WindowClosed = false;
 }
 
-constexpr const char* CannotStart = "Vexmoor: OpenGL cannot start on this display\n";
+// The line on standard error, then the same line shown to the player (the recording display
+// prints what it is asked to show).
+constexpr const char* CannotStart =
+    "Vexmoor: OpenGL cannot start on this display\n"
+    "shown: Vexmoor: OpenGL cannot start on this display\n";
 INSTANTIATE_TEST_SUITE_P(Faults, NoContext,
                          testing::Values(ContextFault{"NoneMade", true, false, false, 1, CannotStart},
                                          ContextFault{"NotCurrent", false, true, false, 1, CannotStart},

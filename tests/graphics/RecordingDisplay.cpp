@@ -40,6 +40,8 @@ const bool Watching = [] {
   watch.SwapBuffers = [](os::HDC, bool) { return true; };
   // The window is open unless the test has closed it, shown or not.
   watch.GameWindowId = [](std::uint32_t) -> std::uint32_t { return WindowClosed ? 0 : 1; };
+  // After the game's own line on standard error, so that a death test sees both, in order.
+  watch.ShowStartFailure = [](const char* line) { std::fprintf(stderr, "shown: %s", line); };
   watch.ChoosePixelFormat = [](os::HDC hdc, const os::PIXELFORMATDESCRIPTOR* pfd, int) {
     Requested = *pfd;
     Calls.push_back("ChoosePixelFormat " + Name(hdc));

@@ -106,7 +106,8 @@ metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
 [ ${#metainfo[@]} = 1 ] && [ -f "${metainfo[0]}" ] || fail "not one metainfo file"
 desktop-file-validate "${desktop[0]}" || fail "the desktop entry does not validate"
 grep -qx 'Categories=Game;ArcadeGame;' "${desktop[0]}" || fail "the desktop entry is not in Game and ArcadeGame"
-appstreamcli validate --no-net "${metainfo[0]}" || fail "the metainfo does not validate"
+# Offline, with nothing in it to fetch: a screenshot's URL would be looked up, and fail here.
+appstreamcli validate --pedantic --strict "${metainfo[0]}" || fail "the metainfo does not validate"
 grep -q "<release version=\"$version\"" "${metainfo[0]}" || fail "the metainfo does not name release $version"
 grep -q '<project_license>MIT</project_license>' "${metainfo[0]}" || fail "the metainfo's project_license is not MIT"
 grep -q '<metadata_license>CC0-1.0</metadata_license>' "${metainfo[0]}" || fail "the metainfo's metadata_license is not CC0-1.0"

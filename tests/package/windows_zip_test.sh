@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows zip as players get it: scripts/package.sh makes it from two clean builds in folders
-# of their own, and the two zips are the same bytes; it holds the stripped exe, the eight data
-# files, the licence and the README, all dated on the release date of the metainfo; the exe has
+# of their own, and the two zips are the same bytes, as is a third made under umask 077; it holds
+# the stripped exe, the eight data files, the licence and the README (which says to extract the
+# zip first, and what SmartScreen shows), all dated on the release date of the metainfo; the exe has
 # its icon, version and manifest and no debug sections, as Windows reads them under Wine; and
 # unpacked into a Cyrillic and a Chinese folder, the game shows its title and plays its music.
 # Needs the default and the windows builds (their tests and tools); run by scripts/test-windows.sh.
@@ -26,6 +27,10 @@ done
 zip=$work/dist-1/$name.zip
 [ -f "$zip" ] || fail "no $name.zip"
 cmp "$zip" "$work/dist-2/$name.zip" || fail "two clean builds give two different zips"
+# The same zip again from the first build, under a builder's umask that keeps files private.
+(umask 077 && VEXMOOR_WINDOWS_RELEASE_BUILD=$work/build-1 bash "$root/scripts/package-windows.sh" "$work/dist-umask" \
+  >/dev/null) || fail "scripts/package-windows.sh under umask 077 failed"
+cmp "$zip" "$work/dist-umask/$name.zip" || fail "the zip depends on the builder's umask"
 [ ! -e "$work/linux-release" ] || fail "windows_zip built the Linux release too"
 echo "zip $(stat -c %s "$zip") B, exe $(unzip -p "$zip" "$name/vexmoor.exe" | wc -c) B" \
   "($(stat -c %s "$work/build-1/bin/vexmoor.exe") B with its symbols in the build)"
@@ -40,6 +45,9 @@ dates=$(TZ=UTC zipinfo -s "$zip" | awk -v n="$name/" 'index($NF, n) == 1 { print
 [ "$dates" = "$stamp 00:00" ] || fail "entries dated $dates, not the release's $stamp"
 unzip -p "$zip" "$name/LICENSE.txt" | tr -d '\r' | cmp - "$root/LICENSE" || fail "LICENSE.txt is not the LICENSE"
 unzip -p "$zip" "$name/LICENSE.txt" | head -n1 | grep -q $'^MIT License\r$' || fail "LICENSE.txt has no Windows line ends"
+readme=$(unzip -p "$zip" "$name/README.txt" | tr -d '\r')
+grep -q '^Extract the zip before you play' <<<"$readme" || fail "README.txt does not tell a player to extract the zip first"
+grep -q 'SmartScreen' <<<"$readme" || fail "README.txt does not say what SmartScreen shows for the unsigned exe"
 for file in title.gfx aliens.gfx theme.mp3 shoot.wav kill.wav spawn.wav thrust.wav bounce.wav; do
   unzip -p "$zip" "$name/$file" | cmp - "$work/build-1/bin/$file" || fail "$file is not the build's"
 done

@@ -118,6 +118,48 @@ TEST(Win32SystemTest, ADataFileOpensForReadingInBinary) {
   EXPECT_TRUE(DeleteFileA(file.c_str()));
 }
 
+// Editors, sync clients and scanners hold files open for reading and writing, sharing them: the
+// game reads a data file all the same, and while it reads, the other program may still write,
+// rename or delete it, as on Linux.
+TEST(Win32SystemTest, ADataFileHeldOpenByAnotherProgramIsReadAndStaysTheirsToChange) {
+  const Scratch scratch;
+  const std::string bytes = "gx32 held";
+  const struct {
+    const char* What;
+    DWORD Access;
+    DWORD Sharing;
+  } holders[] = {
+      {"open to read and write, sharing both", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE},
+      {"open to read and write, sharing everything", GENERIC_READ | GENERIC_WRITE,
+       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+      {"open to delete, sharing everything", DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+  };
+  for (const auto& h : holders) {
+    const std::string file = scratch.File("title.gfx", bytes);
+    HANDLE other = CreateFileA(file.c_str(), h.Access, h.Sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE) << h.What;
+    std::FILE* in = os::OpenDataFile(file);
+    EXPECT_NE(in, nullptr) << h.What;
+    if (in) {
+      char read[16] = {};
+      EXPECT_EQ(std::string(read, std::fread(read, 1, sizeof read, in)), bytes) << h.What;
+      std::fclose(in);
+    }
+    CloseHandle(other);
+  }
+  const std::string file = scratch.File("title.gfx", bytes);
+  std::FILE* in = os::OpenDataFile(file);
+  ASSERT_NE(in, nullptr);
+  HANDLE writer = CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(writer, INVALID_HANDLE_VALUE) << "another program cannot write the file the game reads";
+  if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+  const std::string renamed = scratch.Path + "\\title.old";
+  EXPECT_TRUE(MoveFileA(file.c_str(), renamed.c_str())) << "another program cannot rename the file the game reads";
+  EXPECT_TRUE(DeleteFileA(renamed.c_str())) << "another program cannot delete the file the game reads";
+  std::fclose(in);
+}
+
 // The two forms of a path, each the other's: the game's UTF-8 and Windows' UTF-16, beyond the
 // basic plane too, whatever the system's code page.
 TEST(Win32SystemTest, PathsConvertBetweenUtf8AndWindowsWideCharacters) {

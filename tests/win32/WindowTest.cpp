@@ -12,8 +12,11 @@
 #include <windows.h>
 #include <GL/gl.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "shell/mGlobal.h"
 #include "window/Icon.h"
@@ -323,6 +326,145 @@ TEST_F(WindowTest, ACloseQuitsAndTheWindowGoes) {
   EXPECT_FALSE(os::SwapBuffers(os::GetGameDC()));
   os::SetWindowCaption("Vexmoor -- Score: 1");  // nothing left to write to
   os::ProcessMessages();
+}
+
+// What the system sends at a log-off, from a thread of its own, as it does, and answered in the
+// game's own message processing; -1 when no answer came.
+LRESULT SendAsTheSystemDoes(UINT message, WPARAM w, LPARAM l) {
+  const HWND window = GameWindow();
+  std::atomic<bool> answered{false};
+  LRESULT answer = -1;
+  std::thread system([&] {
+    DWORD_PTR result = 0;
+    if (SendMessageTimeoutA(window, message, w, l, SMTO_NORMAL, 10000, &result)) answer = static_cast<LRESULT>(result);
+    answered = true;
+  });
+  while (!answered) {
+    os::ProcessMessages();
+    Sleep(1);
+  }
+  system.join();
+  return answer;
+}
+
+// A log-off asks first, and the game never refuses; when the session then ends for certain, the
+// window closes as by its close button. A session that goes on after all changes nothing.
+TEST_F(WindowTest, ALogOffClosesTheWindowAsACloseDoes) {
+  const HWND window = GameWindow();
+  mGlobal::GameState = mGlobal::StatePlaying;
+  EXPECT_EQ(SendAsTheSystemDoes(WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+  EXPECT_EQ(mGlobal::GameState, mGlobal::StatePlaying) << "the question alone closed the window";
+  EXPECT_EQ(SendAsTheSystemDoes(WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF), 0);
+  EXPECT_EQ(mGlobal::GameState, mGlobal::StatePlaying) << "a log-off that someone refused closed the window";
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_EQ(SendAsTheSystemDoes(WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF), 0);
+  EXPECT_EQ(mGlobal::GameState, mGlobal::StateQuit);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(os::GameWindowId(), 0u);
+  EXPECT_NE(os::GetGameDC(), nullptr);
+}
+
+// The system commands that reach the system's own handling, which starts a screensaver or puts
+// the monitor to sleep; the hook stops them there, so that the test starts neither.
+std::vector<WPARAM> CommandsCarriedOut;
+LRESULT CALLBACK StopSystemCommands(int code, WPARAM w, LPARAM l) {
+  if (code == HCBT_SYSCOMMAND) {
+    CommandsCarriedOut.push_back(w & 0xFFF0);
+    return 1;
+  }
+  return CallNextHookEx(nullptr, code, w, l);
+}
+
+// While a game holds the screen on, neither the screensaver nor the monitor's sleep starts; on
+// the title screen both are the system's again.
+TEST_F(WindowTest, WhileAGameIsOnNoScreensaverOrMonitorSleepStarts) {
+  const struct {
+    const char* What;
+    std::uint32_t Flags;
+    WPARAM Command;
+    bool CarriedOut;
+  } cases[] = {
+      {"the screensaver in a game", ES_CONTINUOUS | ES_DISPLAY_REQUIRED, SC_SCREENSAVE, false},
+      {"the monitor's sleep in a game", ES_CONTINUOUS | ES_DISPLAY_REQUIRED, SC_MONITORPOWER, false},
+      {"the screensaver on the title", ES_CONTINUOUS, SC_SCREENSAVE, true},
+      {"the monitor's sleep on the title", ES_CONTINUOUS, SC_MONITORPOWER, true},
+  };
+  HHOOK hook = SetWindowsHookExA(WH_CBT, StopSystemCommands, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  constexpr LPARAM MonitorOff = 2;
+  for (const auto& c : cases) {
+    os::SetThreadExecutionState(c.Flags);
+    CommandsCarriedOut.clear();
+    EXPECT_EQ(SendMessageA(GameWindow(), WM_SYSCOMMAND, c.Command, MonitorOff), 0) << c.What;
+    EXPECT_EQ(CommandsCarriedOut == std::vector<WPARAM>{c.Command}, c.CarriedOut) << c.What;
+  }
+  UnhookWindowsHookEx(hook);
+  os::SetThreadExecutionState(ES_CONTINUOUS);
+}
+
+// The message box of one of this process's windows, found as the player sees it: its caption and
+// the text of its static controls, the icon's having none.
+struct Box {
+  HWND Window = nullptr;
+  HWND Owner = nullptr;
+  std::string Caption;
+  std::string Text;
+};
+
+BOOL CALLBACK ReadStatic(HWND child, LPARAM into) {
+  char type[32] = {};
+  char text[256] = {};
+  GetClassNameA(child, type, sizeof type);
+  GetWindowTextA(child, text, sizeof text);
+  if (lstrcmpiA(type, "Static") == 0 && text[0] != '\0') reinterpret_cast<Box*>(into)->Text += text;
+  return TRUE;
+}
+
+BOOL CALLBACK FindBox(HWND window, LPARAM into) {
+  char type[32] = {};
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != GetCurrentProcessId() || !IsWindowVisible(window) || !GetClassNameA(window, type, sizeof type) ||
+      lstrcmpA(type, "#32770") != 0) {
+    return TRUE;
+  }
+  auto* box = reinterpret_cast<Box*>(into);
+  char caption[64] = {};
+  GetWindowTextA(window, caption, sizeof caption);
+  box->Window = window;
+  box->Owner = GetWindow(window, GW_OWNER);
+  box->Caption = caption;
+  EnumChildWindows(window, ReadStatic, into);
+  return FALSE;
+}
+
+// A start-up failure is shown in a message box over the game window, the same line as on
+// standard error, and the call returns once the player has dismissed it. The player here is a
+// thread that waits for the box, reads it and presses its button.
+TEST_F(WindowTest, AStartFailureIsShownInAMessageBoxUntilThePlayerDismissesIt) {
+  std::atomic<bool> returned{false};
+  Box seen;
+  bool openWhileShown = false;
+  std::thread player([&] {
+    const DWORD end = GetTickCount() + 20000;
+    Box box;
+    while (!box.Window && GetTickCount() < end) {
+      EnumWindows(FindBox, reinterpret_cast<LPARAM>(&box));
+      if (!box.Window) Sleep(10);
+    }
+    seen = box;
+    openWhileShown = !returned;
+    if (box.Window) PostMessageA(box.Window, WM_COMMAND, IDOK, 0);
+  });
+  os::ShowStartFailure("Vexmoor: no OpenGL pixel format is available\n");
+  returned = true;
+  player.join();
+  ASSERT_NE(seen.Window, nullptr) << "no message box";
+  EXPECT_TRUE(openWhileShown) << "the call returned before the player dismissed the box";
+  EXPECT_EQ(seen.Text, "Vexmoor: no OpenGL pixel format is available");
+  EXPECT_EQ(seen.Caption, "Vexmoor");
+  EXPECT_EQ(seen.Owner, GameWindow()) << "the box is not the game window's";
+  EXPECT_FALSE(IsWindow(seen.Window));
 }
 
 }  // namespace
