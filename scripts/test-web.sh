@@ -5,15 +5,16 @@
 # tests/web/package-lock.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh web
+source scripts/stage.sh
+stage "web build" bash scripts/build.sh web
 cd tests/web
 if ! npm ls --silent >/dev/null 2>&1; then
-  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+  stage npm env PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 fi
 tests=(*.test.mjs)
 
 echo "Browser tests in Chromium"
-VEXMOOR_BROWSER=chromium node --test --test-concurrency=1 "${tests[@]}"
+stage Chromium env VEXMOOR_BROWSER=chromium node --test --test-concurrency=1 "${tests[@]}"
 
 echo "Browser tests in Firefox"
 source ../wine_sound/sound_env.sh
@@ -21,7 +22,7 @@ trap vx_cleanup EXIT
 vx_run_folder
 vx_audio_start
 if [ -n "${DISPLAY:-}" ]; then
-  VEXMOOR_BROWSER=firefox node --test --test-concurrency=1 "${tests[@]}"
+  stage Firefox env VEXMOOR_BROWSER=firefox node --test --test-concurrency=1 "${tests[@]}"
 else
-  VEXMOOR_BROWSER=firefox xvfb-run -a -s "-screen 0 1280x1024x24" node --test --test-concurrency=1 "${tests[@]}"
+  stage Firefox env VEXMOOR_BROWSER=firefox xvfb-run -a -s "-screen 0 1280x1024x24" node --test --test-concurrency=1 "${tests[@]}"
 fi

@@ -4,8 +4,13 @@
 # Wine prefix outside the source tree, removed at the end. Without a display, under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Wine names a Windows file on Linux in the locale's character set: without a UTF-8 locale it can
+# make no file or folder whose name is outside ASCII, whatever the program asks for. That is this
+# machine's setting, not Windows': every Debian has C.UTF-8.
+export LC_ALL=C.UTF-8
+source scripts/stage.sh
 
-[ "${1:-}" = --on-display ] || bash scripts/build.sh windows
+[ "${1:-}" = --on-display ] || stage "Windows build" bash scripts/build.sh windows
 
 # Wine's desktop process takes its display from the process that starts it: the prefixes are set
 # up on the display that the tests use, a private one when there is none.
@@ -44,9 +49,9 @@ wait
 # game's window must have the keyboard and the processor time that a player's would.
 jobs=$(nproc)
 run_ctest() { ctest --preset windows "$@"; }
-run_ctest -j "$jobs" -E '^windows[.]'
-run_ctest -R '^windows[.]'
+stage "Windows ctest" run_ctest -j "$jobs" -E '^windows[.]'
+stage "Windows games" run_ctest -R '^windows[.]'
 # The sound library and the game heard through Wine on a sound server of their own.
-bash tests/wine_sound/run_sound_tests.sh
+stage "Wine sound" bash tests/wine_sound/run_sound_tests.sh
 # The zip from two clean builds, its exe as Windows reads it, and its game from foreign folders.
-bash tests/package/windows_zip_test.sh
+stage "Windows zip" bash tests/package/windows_zip_test.sh

@@ -5,17 +5,18 @@
 # Without a display, under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/stage.sh
 bash scripts/setup.sh testing
 
 run_suite() {
   local preset=$1
-  bash scripts/build.sh "$preset"
+  stage "$preset build" bash scripts/build.sh "$preset"
   local jobs
   jobs=$(nproc)
   if [ -n "${DISPLAY:-}" ]; then
-    ctest --preset "$preset" -j "$jobs"
+    stage "$preset ctest" ctest --preset "$preset" -j "$jobs"
   else
-    xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX" ctest --preset "$preset" -j "$jobs"
+    stage "$preset ctest" xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX" ctest --preset "$preset" -j "$jobs"
   fi
 }
 

@@ -59,12 +59,22 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 [ "$(dpkg-deb -f "$deb" Package)" = vexmoor ] || fail "the package is not named vexmoor"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
-# Each library the game needs, at the version it needs: the theme is MP3, which libsndfile reads
-# from 1.1.0 on.
+# The package of each library the game links, as this machine's loader finds it, is among the
+# Depends; and libsndfile at the version the game needs: the theme is MP3, which it reads from
+# 1.1.0 on.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2-2.0-0 libopenal1 'libsndfile1 (>= 1.1.0)' libgl1 libopengl0; do
-  [[ ", $depends, " == *", $library"[,\ ]* ]] || fail "the package's Depends ($depends) lacks $library"
+depends_on() { [[ ", $depends, " == *", $1"[,\ ]* || ", $depends, " == *"| $1"[,\ ]* ]]; }
+mapfile -t needed < <(objdump -p "$root/usr/lib/games/vexmoor/vexmoor" | awk '$1 == "NEEDED" { print $2 }')
+[ ${#needed[@]} -gt 0 ] || fail "the game links no library at all"
+for library in "${needed[@]}"; do
+  path=$(ldd "$root/usr/lib/games/vexmoor/vexmoor" | awk -v so="$library" '$1 == so && $2 == "=>" { print $3 }')
+  [ -n "$path" ] || fail "the loader finds no $library, which the game links"
+  package=$(dpkg-query -S "$path" 2>/dev/null || dpkg-query -S "$(realpath "$path")" 2>/dev/null) ||
+    fail "$path, which the game links, belongs to no package"
+  package=${package%%:*}
+  depends_on "$package" || fail "the package's Depends ($depends) lacks $package, whose $library the game links"
 done
+depends_on 'libsndfile1 (>= 1.1.0)' || fail "the package's Depends ($depends) lacks libsndfile1 (>= 1.1.0)"
 # The installed layout under a prefix: games/vexmoor a link to the program in lib/games/vexmoor,
 # each data file there a link into share/games/vexmoor, the icons at every size.
 check_layout() {
