@@ -7,6 +7,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/stage.sh
 stage "web build" bash scripts/build.sh web
+# The browser zip as scripts/package.sh makes it, from the build tested here, into a folder whose
+# path has a space: the page, its JS, wasm and data.
+zip_folder=$(mktemp -d "${TMPDIR:-/tmp}/vexmoor web zip.XXXXXX")
+web_zip=$(bash scripts/package.sh "$zip_folder" web_zip | tail -n1)
+entries=$(python3 -c 'import sys, zipfile; print(" ".join(sorted(n.split("/", 1)[1] for n in zipfile.ZipFile(sys.argv[1]).namelist())))' "$web_zip")
+rm -rf "$zip_folder"
+if [ "$entries" != "index.html vexmoor.data vexmoor.js vexmoor.wasm" ]; then
+  echo "FAIL: the browser zip holds $entries, not the page, its JS, wasm and data" >&2
+  exit 1
+fi
 cd tests/web
 if ! npm ls --silent >/dev/null 2>&1; then
   stage npm env PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error

@@ -53,5 +53,6 @@ stage "Windows ctest" run_ctest -j "$jobs" -E '^windows[.]'
 stage "Windows games" run_ctest -R '^windows[.]'
 # The sound library and the game heard through Wine on a sound server of their own.
 stage "Wine sound" bash tests/wine_sound/run_sound_tests.sh
-# The zip from two clean builds, its exe as Windows reads it, and its game from foreign folders.
+# The zip from a clean build, the same as the tested one, its exe as Windows reads it, and its
+# game from foreign folders.
 stage "Windows zip" bash tests/package/windows_zip_test.sh

@@ -87,4 +87,15 @@ bool ShowsShipAtCentre(const Screenshot& shot) {
   return near >= ShipPixelsAtLeast && stray <= StrayPixelsAtMost;
 }
 
+bool ShowsAShotInFlight(const Screenshot& shot) {
+  if (shot.Width != ViewSide || shot.Height != ViewSide) return false;
+  for (int y = 0; y < ViewSide; ++y) {
+    for (int x = 0; x < ViewSide; ++x) {
+      const int dx = x - ViewSide / 2, dy = y - ViewSide / 2;
+      if (dx * dx + dy * dy > 4 * ShipReach * ShipReach && IsBright(shot, x, y)) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace e2e

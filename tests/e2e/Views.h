@@ -29,4 +29,8 @@ bool IsWhite(const Screenshot& shot);
 // The game view just after a start: the white ship outline at the centre, and almost nothing else.
 bool ShowsShipAtCentre(const Screenshot& shot);
 
+// The game view of a ship that fires from the centre: something bright beyond twice the ship's
+// reach, where in the first second of a game only a shot that has left the ship can be.
+bool ShowsAShotInFlight(const Screenshot& shot);
+
 }  // namespace e2e

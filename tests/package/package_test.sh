@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The packages as a player gets them: scripts/package.sh builds both Linux packages, the Debian
-# one through dpkg-buildpackage, and the browser zip, from a checkout whose path has a space. The Debian package is unpacked into
+# one through dpkg-buildpackage, from a checkout whose path has a space (the browser zip is
+# made and checked by scripts/test-web.sh, from the browser build it tests). The Debian package is unpacked into
 # a scratch folder (nothing is installed on this machine), checked by lintian (pedantic) and the
 # desktop-entry and metainfo validators, and its game, started through its usr/games link from an
 # unrelated folder, shows the title picture and ends with status 0 on a close request; the
@@ -33,15 +34,12 @@ mkdir -p "$checkout"
 tar -C "$source_dir" --exclude=./build --exclude='./build-*' --exclude=./dist --exclude=./.git \
   --exclude=./tests/web/node_modules -cf - . | tar -C "$checkout" -xf -
 start=$(date +%s)
-bash "$checkout/scripts/package.sh" "$work/dist" linux_deb linux_tarball web_zip || fail "scripts/package.sh failed"
+bash "$checkout/scripts/package.sh" "$work/dist" linux_deb linux_tarball || fail "scripts/package.sh failed"
 echo "took $(( $(date +%s) - start )) s"
 deb=$work/dist/vexmoor_${version}_$(dpkg --print-architecture).deb
 tarball=$work/dist/vexmoor-$version-linux-$(uname -m).tar.gz
 [ -f "$deb" ] || fail "no $deb"
 [ -f "$tarball" ] || fail "no $tarball"
-web_zip=$work/dist/vexmoor-$version-web.zip
-[ "$(python3 -c 'import sys, zipfile; print(len(zipfile.ZipFile(sys.argv[1]).namelist()))' "$web_zip" 2>/dev/null)" = 4 ] ||
-  fail "no browser zip of the page, its JS, wasm and data"
 
 # shellcheck source=../support/shell/private_x.sh
 source "$source_dir/tests/support/shell/private_x.sh"

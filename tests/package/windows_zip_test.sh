@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The Windows zip as players get it: scripts/package.sh makes it from two clean builds in folders
-# of their own, and the two zips are the same bytes; it holds the stripped exe, the eight data
-# files, the licence and the README, all dated on the release date of the metainfo; the exe has
+# The Windows zip as players get it: scripts/package.sh makes it from a clean build in a folder of
+# its own, and what it holds is the same bytes as the tested build gives (the exe stripped as the
+# zip strips it, and the data files), so two builds of one source give one zip; it holds the
+# stripped exe, the eight data files, the licence and the README, all dated on the release date
+# of the metainfo; the exe has
 # its icon, version and manifest and no debug sections, as Windows reads them under Wine; and
 # unpacked into a Cyrillic and a Chinese folder, the game shows its title and plays its music.
 # Needs the default and the windows builds (their tests and tools); run by scripts/test-windows.sh.
@@ -18,17 +20,18 @@ finish() {
 trap finish EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-for run in 1 2; do
-  echo "== clean build $run"
-  VEXMOOR_WINDOWS_RELEASE_BUILD=$work/build-$run VEXMOOR_RELEASE_BUILD=$work/linux-release \
-    bash "$root/scripts/package.sh" "$work/dist-$run" windows_zip >/dev/null || fail "scripts/package.sh windows_zip failed"
-done
-zip=$work/dist-1/$name.zip
+echo "== a clean build"
+VEXMOOR_WINDOWS_RELEASE_BUILD=$work/build VEXMOOR_RELEASE_BUILD=$work/linux-release \
+  bash "$root/scripts/package.sh" "$work/dist" windows_zip >/dev/null || fail "scripts/package.sh windows_zip failed"
+zip=$work/dist/$name.zip
 [ -f "$zip" ] || fail "no $name.zip"
-cmp "$zip" "$work/dist-2/$name.zip" || fail "two clean builds give two different zips"
 [ ! -e "$work/linux-release" ] || fail "windows_zip built the Linux release too"
 echo "zip $(stat -c %s "$zip") B, exe $(unzip -p "$zip" "$name/vexmoor.exe" | wc -c) B" \
-  "($(stat -c %s "$work/build-1/bin/vexmoor.exe") B with its symbols in the build)"
+  "($(stat -c %s "$work/build/bin/vexmoor.exe") B with its symbols in the build)"
+tested=$root/build-windows/bin
+SOURCE_DATE_EPOCH=0 x86_64-w64-mingw32-strip --strip-all -o "$work/tested.exe" "$tested/vexmoor.exe"
+unzip -p "$zip" "$name/vexmoor.exe" | cmp - "$work/tested.exe" ||
+  fail "the zip's exe is not the tested build's, stripped: two builds of one source differ"
 
 echo "== the entries"
 expected=$(printf '%s\n' README.txt LICENSE.txt vexmoor.exe title.gfx aliens.gfx theme.mp3 shoot.wav kill.wav \
@@ -41,7 +44,8 @@ dates=$(TZ=UTC zipinfo -s "$zip" | awk -v n="$name/" 'index($NF, n) == 1 { print
 unzip -p "$zip" "$name/LICENSE.txt" | tr -d '\r' | cmp - "$root/LICENSE" || fail "LICENSE.txt is not the LICENSE"
 unzip -p "$zip" "$name/LICENSE.txt" | head -n1 | grep -q $'^MIT License\r$' || fail "LICENSE.txt has no Windows line ends"
 for file in title.gfx aliens.gfx theme.mp3 shoot.wav kill.wav spawn.wav thrust.wav bounce.wav; do
-  unzip -p "$zip" "$name/$file" | cmp - "$work/build-1/bin/$file" || fail "$file is not the build's"
+  unzip -p "$zip" "$name/$file" | cmp - "$work/build/bin/$file" || fail "$file is not the build's"
+  cmp -s "$work/build/bin/$file" "$tested/$file" || fail "$file differs between the clean and the tested build"
 done
 
 vx_run_folder
