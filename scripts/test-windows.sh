@@ -26,7 +26,9 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d;winealsa.drv=d"
 # The cross-built tests run in the prefix; the games in prefix-games, with a server of their own.
 prefixes=("$WINEPREFIX" "$WINEPREFIX-games")
+zip_build=
 finish() {
+  [ -z "$zip_build" ] || kill -- "-$zip_build" 2>/dev/null || true
   local prefix
   for prefix in "${prefixes[@]}"; do
     WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
@@ -45,6 +47,14 @@ for prefix in "${prefixes[@]}"; do
 done
 wait
 
+# The zip's clean build goes on beside the tests, in the scheduler's idle class: it takes only the
+# processor time that they leave, and the games and sounds, which judge timing, keep theirs.
+zip_made=$work/zip
+mkdir -p "$zip_made"
+set -m
+chrt --idle 0 ionice -c 3 bash tests/package/windows_zip_test.sh --make "$zip_made" &
+zip_build=$!
+set +m
 # The cross-built tests side by side first, then the games under Wine one at a time, alone: a
 # game's window must have the keyboard and the processor time that a player's would.
 jobs=$(nproc)
@@ -55,4 +65,11 @@ stage "Windows games" run_ctest -R '^windows[.]'
 stage "Wine sound" bash tests/wine_sound/run_sound_tests.sh
 # The zip from a clean build, the same as the tested one, its exe as Windows reads it, and its
 # game from foreign folders.
-stage "Windows zip" bash tests/package/windows_zip_test.sh
+wait_zip() {
+  local status=0
+  wait "$zip_build" || status=$?
+  zip_build=
+  [ "$status" = 0 ] || { echo "FAIL: the zip's clean build"; return 1; }
+}
+stage "Windows zip, waited for" wait_zip
+stage "Windows zip" bash tests/package/windows_zip_test.sh "$zip_made"

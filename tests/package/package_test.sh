@@ -34,7 +34,9 @@ mkdir -p "$checkout"
 tar -C "$source_dir" --exclude=./build --exclude='./build-*' --exclude=./dist --exclude=./.git \
   --exclude=./tests/web/node_modules -cf - . | tar -C "$checkout" -xf -
 start=$(date +%s)
-bash "$checkout/scripts/package.sh" "$work/dist" linux_deb linux_tarball || fail "scripts/package.sh failed"
+# The release build takes the processor time that the tests beside it leave, in the scheduler's
+# idle class: the build is no test of timing, and they may be.
+chrt --idle 0 bash "$checkout/scripts/package.sh" "$work/dist" linux_deb linux_tarball || fail "scripts/package.sh failed"
 echo "took $(( $(date +%s) - start )) s"
 deb=$work/dist/vexmoor_${version}_$(dpkg --print-architecture).deb
 tarball=$work/dist/vexmoor-$version-linux-$(uname -m).tar.gz

@@ -3,14 +3,27 @@
 # its own, and what it holds is the same bytes as the tested build gives (the exe stripped as the
 # zip strips it, and the data files), so two builds of one source give one zip; it holds the
 # stripped exe, the eight data files, the licence and the README, all dated on the release date
-# of the metainfo; the exe has
-# its icon, version and manifest and no debug sections, as Windows reads them under Wine; and
-# unpacked into a Cyrillic and a Chinese folder, the game shows its title and plays its music.
+# of the metainfo; the exe has its icon, version and manifest and no debug sections, as Windows
+# reads them under Wine; and unpacked into a Cyrillic and a Chinese folder, the game shows its
+# title and plays its music.
 # Needs the default and the windows builds (their tests and tools); run by scripts/test-windows.sh.
+# Usage: windows_zip_test.sh [--make] [FOLDER]: with --make, only the clean build and its zip,
+# into FOLDER (made beforehand, beside other tests); without it, the checks, on what an earlier
+# --make left in FOLDER, or on a clean build of their own when no FOLDER is given.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build/CMakeCache.txt")
 name=vexmoor-$version-windows-x86_64
+fail() { echo "FAIL: $*"; exit 1; }
+make_zip() {
+  VEXMOOR_WINDOWS_RELEASE_BUILD=$1/build VEXMOOR_RELEASE_BUILD=$1/linux-release \
+    bash "$root/scripts/package.sh" "$1/dist" windows_zip >/dev/null || fail "scripts/package.sh windows_zip failed"
+}
+if [ "${1:-}" = --make ]; then
+  make_zip "$2"
+  exit 0
+fi
+made=${1:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexmoor-zip-test.XXXXXX")
 source "$root/tests/wine_sound/sound_env.sh"
 finish() {
@@ -18,16 +31,20 @@ finish() {
   rm -rf "$work"
 }
 trap finish EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
-echo "== a clean build"
-VEXMOOR_WINDOWS_RELEASE_BUILD=$work/build VEXMOOR_RELEASE_BUILD=$work/linux-release \
-  bash "$root/scripts/package.sh" "$work/dist" windows_zip >/dev/null || fail "scripts/package.sh windows_zip failed"
-zip=$work/dist/$name.zip
+built=$made
+if [ -n "$built" ]; then
+  echo "== a clean build, made beforehand"
+else
+  echo "== a clean build"
+  built=$work
+  make_zip "$built"
+fi
+zip=$built/dist/$name.zip
 [ -f "$zip" ] || fail "no $name.zip"
-[ ! -e "$work/linux-release" ] || fail "windows_zip built the Linux release too"
+[ ! -e "$built/linux-release" ] || fail "windows_zip built the Linux release too"
 echo "zip $(stat -c %s "$zip") B, exe $(unzip -p "$zip" "$name/vexmoor.exe" | wc -c) B" \
-  "($(stat -c %s "$work/build/bin/vexmoor.exe") B with its symbols in the build)"
+  "($(stat -c %s "$built/build/bin/vexmoor.exe") B with its symbols in the build)"
 tested=$root/build-windows/bin
 SOURCE_DATE_EPOCH=0 x86_64-w64-mingw32-strip --strip-all -o "$work/tested.exe" "$tested/vexmoor.exe"
 unzip -p "$zip" "$name/vexmoor.exe" | cmp - "$work/tested.exe" ||
@@ -44,8 +61,8 @@ dates=$(TZ=UTC zipinfo -s "$zip" | awk -v n="$name/" 'index($NF, n) == 1 { print
 unzip -p "$zip" "$name/LICENSE.txt" | tr -d '\r' | cmp - "$root/LICENSE" || fail "LICENSE.txt is not the LICENSE"
 unzip -p "$zip" "$name/LICENSE.txt" | head -n1 | grep -q $'^MIT License\r$' || fail "LICENSE.txt has no Windows line ends"
 for file in title.gfx aliens.gfx theme.mp3 shoot.wav kill.wav spawn.wav thrust.wav bounce.wav; do
-  unzip -p "$zip" "$name/$file" | cmp - "$work/build/bin/$file" || fail "$file is not the build's"
-  cmp -s "$work/build/bin/$file" "$tested/$file" || fail "$file differs between the clean and the tested build"
+  unzip -p "$zip" "$name/$file" | cmp - "$built/build/bin/$file" || fail "$file is not the build's"
+  cmp -s "$built/build/bin/$file" "$tested/$file" || fail "$file differs between the clean and the tested build"
 done
 
 vx_run_folder
