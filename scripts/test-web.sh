@@ -2,11 +2,16 @@
 # Builds the browser target and runs every test file of tests/web in Debian's headless Chromium,
 # then in Debian's Firefox ESR, headful on an X display (an Xvfb of its own when there is none)
 # with a PulseAudio null sink of its own for its sound. The npm packages come from
-# tests/web/package-lock.json.
+# tests/web/package-lock.json. With --prepare it only builds and installs the npm packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/stage.sh
 stage "web build" bash scripts/build.sh web
+npm_packages() {
+  (cd tests/web && { npm ls --silent >/dev/null 2>&1 || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error; })
+}
+stage npm npm_packages
+[ "${1:-}" != --prepare ] || exit 0
 # The browser zip as scripts/package.sh makes it, from the build tested here, into a folder whose
 # path has a space: the page, its JS, wasm and data.
 zip_folder=$(mktemp -d "${TMPDIR:-/tmp}/vexmoor web zip.XXXXXX")
@@ -18,9 +23,6 @@ if [ "$entries" != "index.html vexmoor.data vexmoor.js vexmoor.wasm" ]; then
   exit 1
 fi
 cd tests/web
-if ! npm ls --silent >/dev/null 2>&1; then
-  stage npm env PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
-fi
 tests=(*.test.mjs)
 
 echo "Browser tests in Chromium"

@@ -30,14 +30,17 @@ finish() {
 trap finish EXIT
 
 # Starts a preset's build in the background, in a process group of its own, at idle priority
-# for the processor and the disk.
+# for the processor and the disk; the browser's with the tests' npm packages, which mostly wait
+# on the registry.
 build_beside() {
   local preset=$1
+  local build=(bash scripts/build.sh "$preset")
+  [ "$preset" != web ] || build=(bash scripts/test-web.sh --prepare)
   set -m
   (
     start=$SECONDS
     status=0
-    chrt --idle 0 ionice -c 3 bash scripts/build.sh "$preset" >"$logs/$preset.log" 2>&1 || status=$?
+    chrt --idle 0 ionice -c 3 "${build[@]}" >"$logs/$preset.log" 2>&1 || status=$?
     echo "== stage $preset build, beside the tests: $((SECONDS - start)) s" >>"$logs/$preset.log"
     exit "$status"
   ) &
@@ -45,9 +48,15 @@ build_beside() {
   set +m
 }
 
-# Waits for a build started by build_beside; its output is shown when it failed.
+# Waits for a build started by build_beside, which from now on takes its share of the processor
+# as the tests' stage it holds up would; its output is shown when it failed.
 await_build() {
-  local preset=$1 start=$SECONDS status=0
+  local preset=$1 start=$SECONDS status=0 stat line group
+  for stat in /proc/[0-9]*/stat; do
+    read -r line <"$stat" 2>/dev/null || continue
+    read -r _ _ group _ <<<"${line##*) }"  # the state, the parent and the process group
+    [ "$group" != "${build_pids[$preset]}" ] || chrt --other -p 0 "${line%% *}" >/dev/null 2>&1 || true
+  done
   wait "${build_pids[$preset]}" || status=$?
   unset "build_pids[$preset]"
   if [ "$status" != 0 ]; then
@@ -55,7 +64,7 @@ await_build() {
     echo "FAIL: the $preset build"
     exit 1
   fi
-  tail -n 1 "$logs/$preset.log"
+  grep "^== stage" "$logs/$preset.log" | sed "/beside the tests/!s/^== stage /== stage (beside the tests) /" || true
   echo "== stage $preset build, waited for: $((SECONDS - start)) s"
 }
 
