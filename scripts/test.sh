@@ -21,45 +21,53 @@ ctest_on_display() {
 }
 
 logs=$(mktemp -d "${TMPDIR:-/tmp}/vexmoor-test-builds.XXXXXX")
-declare -A build_pids=()
+builds=
 finish() {
-  local pid
-  for pid in "${build_pids[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+  [ -z "$builds" ] || kill -- "-$builds" 2>/dev/null || true
   rm -rf "$logs"
 }
 trap finish EXIT
 
-# Starts a preset's build in the background, in a process group of its own, at idle priority
-# for the processor and the disk; the browser's with the tests' npm packages, which mostly wait
-# on the registry.
+# Builds the presets named, one after the other, in the background, in a process group of its
+# own, at idle priority for the processor and the disk; the browser's with the tests' npm
+# packages, which mostly wait on the registry. Each leaves its output and then its status in
+# $logs.
 build_beside() {
-  local preset=$1
-  local build=(bash scripts/build.sh "$preset")
-  [ "$preset" != web ] || build=(bash scripts/test-web.sh --prepare)
   set -m
   (
-    start=$SECONDS
-    status=0
-    chrt --idle 0 ionice -c 3 "${build[@]}" >"$logs/$preset.log" 2>&1 || status=$?
-    echo "== stage $preset build, beside the tests: $((SECONDS - start)) s" >>"$logs/$preset.log"
-    exit "$status"
+    chrt --idle -p 0 "$BASHPID" >/dev/null || true
+    ionice -c 3 -p "$BASHPID" 2>/dev/null || true
+    for preset in "$@"; do
+      build=(bash scripts/build.sh "$preset")
+      [ "$preset" != web ] || build=(bash scripts/test-web.sh --prepare)
+      start=$SECONDS
+      status=0
+      "${build[@]}" >"$logs/$preset.log" 2>&1 || status=$?
+      echo "== stage $preset build, beside the tests: $((SECONDS - start)) s" >>"$logs/$preset.log"
+      echo "$status" >"$logs/$preset.status"
+    done
   ) &
-  build_pids[$preset]=$!
+  builds=$!
   set +m
 }
 
 # Waits for a build started by build_beside, which from now on takes its share of the processor
-# as the tests' stage it holds up would; its output is shown when it failed.
+# as the tests' stage it holds up would (the builds after it stay idle); its output is shown
+# when it failed.
 await_build() {
-  local preset=$1 start=$SECONDS status=0 stat line group
+  local preset=$1 start=$SECONDS stat line group
   for stat in /proc/[0-9]*/stat; do
-    read -r line <"$stat" 2>/dev/null || continue
+    read -r line 2>/dev/null <"$stat" || continue
     read -r _ _ group _ <<<"${line##*) }"  # the state, the parent and the process group
-    [ "$group" != "${build_pids[$preset]}" ] || chrt --other -p 0 "${line%% *}" >/dev/null 2>&1 || true
+    if [ "$group" = "$builds" ] && [ "${line%% *}" != "$builds" ]; then
+      chrt --other -p 0 "${line%% *}" >/dev/null 2>&1 || true
+    fi
   done
-  wait "${build_pids[$preset]}" || status=$?
-  unset "build_pids[$preset]"
-  if [ "$status" != 0 ]; then
+  while [ ! -s "$logs/$preset.status" ]; do
+    kill -0 "$builds" 2>/dev/null || { echo "FAIL: the builds beside the tests ended before the $preset build"; exit 1; }
+    sleep 0.2
+  done
+  if [ "$(cat "$logs/$preset.status")" != 0 ]; then
     cat "$logs/$preset.log"
     echo "FAIL: the $preset build"
     exit 1
@@ -69,7 +77,7 @@ await_build() {
 }
 
 stage "default build" bash scripts/build.sh default
-for preset in asan web windows; do build_beside "$preset"; done
+build_beside asan web windows
 jobs=$(nproc)
 stage "default ctest" ctest_on_display --preset default -j "$jobs"
 await_build asan
