@@ -32,9 +32,9 @@ testing=(
   chromium firefox-esr
   wine wine64 unzip bc pulseaudio pulseaudio-utils
 )
-# The performance report: the benchmarks and the real game under Xvfb, and the Windows game
-# under Wine beside it.
-perf=("${windows[@]}" "${test_libraries[@]}" "${x_driving[@]}" wine wine64)
+# The performance report: the benchmarks and the real game under Xvfb, the Windows game under
+# Wine beside it, and the browser game in Chromium.
+perf=("${windows[@]}" "${browser[@]}" "${test_libraries[@]}" "${x_driving[@]}" wine wine64 chromium)
 # The README's screenshots: the real game under Xvfb and the screenshot tool, built with the tests.
 screenshots=("${playing[@]}" "${test_libraries[@]}" "${x_driving[@]}")
 
@@ -52,7 +52,7 @@ for role in "$@"; do
   packages+=("${list[@]}")
   unset -n list
   # The browser tests' npm: some builds of node bring their own, Debian's node needs its package.
-  if [ "$role" = testing ] && ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
+  if { [ "$role" = testing ] || [ "$role" = perf ]; } && ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
 done
 if [ -n "$list_only" ]; then
   printf '%s\n' "${packages[@]}" | sort -u
