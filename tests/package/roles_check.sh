@@ -76,7 +76,9 @@ owners() {
   local path=$1 try
   for try in "$path" "${path#/usr}" "$(realpath "$path")" "$(realpath "$path" | sed 's|^/usr||')"; do
     [ -n "$try" ] || continue
-    if dpkg-query -S "$try" 2>/dev/null | grep -F ": $try" | cut -d: -f1 | tr ',' '\n' | sed 's/[[:space:]]//g' | grep .; then
+    # "package[:arch], package[:arch]...: path", a line for each path that matches
+    if dpkg-query -S "$try" 2>/dev/null | grep -F ": $try" | sed 's/: [^ ]*$//' | tr ',' '\n' |
+      sed 's/[[:space:]]//g; s/:.*//' | grep .; then
       return 0
     fi
   done
