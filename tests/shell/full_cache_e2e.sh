@@ -3,10 +3,11 @@
 # still starts, draws and ends with status 0 on a close request, and when it has room the cache
 # is kept as usual. The disk is a small tmpfs, mounted in a mount namespace of the game's own
 # (as root, or in a user namespace of its own otherwise).
-# Usage: full_cache_e2e.sh GAME CLOSER
+# Usage: full_cache_e2e.sh GAME CLOSER SNAP
 set -euo pipefail
 game=$1
 closer=$2
+snap=$3
 work=$(mktemp -d)
 # shellcheck source=../support/shell/private_x.sh
 source "$(dirname "$0")/../support/shell/private_x.sh"
@@ -46,12 +47,21 @@ run_on_disk() {
   window=$(game_window) || true
   running
   [ -n "$window" ] || fail "no window"
-  # The cache is written once the first frames are drawn: let it try. The game's disk is seen
-  # through its own root.
-  sleep 1
-  running
+  # The cache is written as the first frames are drawn, and a game ends only once its writes are
+  # done: a first frame drawn (the title is a picture; an undrawn window packs into a tiny PNG),
+  # and, on a disk with room, the cache kept there, seen through the game's own root.
+  local deadline=$((SECONDS + 15)) cache=/proc/$game_pid/root$work/$case/cache/mesa_shader_cache
+  until "$snap" "$window" "$work/$case/shot.png" 2>/dev/null && [ "$(stat -c %s "$work/$case/shot.png")" -gt 20000 ]; do
+    running
+    [ "$SECONDS" -lt "$deadline" ] || fail "no frame drawn"
+    sleep 0.02
+  done
   cache_kept=no
-  [ -z "$(ls -A "/proc/$game_pid/root$work/$case/cache/mesa_shader_cache" 2>/dev/null)" ] || cache_kept=yes
+  while [ "$fill" = no ] && [ "$SECONDS" -lt "$deadline" ] && [ "$cache_kept" = no ]; do
+    running
+    if [ -n "$(find "$cache" -type f ! -name index -size +0 2>/dev/null | head -n1)" ]; then cache_kept=yes; else sleep 0.02; fi
+  done
+  running
   "$closer" "$window"
   timeout 10 tail --pid="$game_pid" -f /dev/null || fail "still running after the close request"
   local status=0
