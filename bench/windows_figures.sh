@@ -28,15 +28,25 @@ now() { date +%s.%N; }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "none"; else print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # A drawn title frame is a picture; the black of a window not yet drawn packs into a tiny PNG.
-# Prints the seconds since the start, or nothing when no frame came.
+# Looks every 5 ms; prints the seconds since the start, or nothing when no frame came.
 first_frame() {
   local window=$1 start=$2
-  for _ in $(seq 1000); do
+  for _ in $(seq 2000); do
     if "$snap" "$window" "$work/shot.png" 2>/dev/null && [ "$(stat -c %s "$work/shot.png")" -gt 20000 ]; then
       printf '%.3f\n' "$(echo "$(now) - $start" | bc)"
       return
     fi
-    sleep 0.01
+    sleep 0.005
+  done
+}
+
+# The game's window, looked for every 5 ms (xdotool's own --sync looks every half second).
+game_window() {
+  local window
+  for _ in $(seq 6000); do
+    window=$(xdotool search --onlyvisible --name '^Vexmoor' 2>/dev/null | head -n1)
+    [ -z "$window" ] || { echo "$window"; return; }
+    sleep 0.005
   done
 }
 
@@ -56,7 +66,7 @@ measure() {
   start=$(now)
   "$@" 2>/dev/null &
   game_pid=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Vexmoor' | head -n1)
+  window=$(game_window)
   child=$(xwininfo -children -id "$window" | awk '/^     0x/ {print $1; exit}')
   frame=$(first_frame "${child:-$window}" "$start")
   sleep 1

@@ -10,6 +10,7 @@ starts=9  # start-up is timed this many times, and the median taken
 bash scripts/setup.sh perf
 bash scripts/build.sh default >/dev/null
 bash scripts/build.sh windows >/dev/null
+bash scripts/test-web.sh --prepare >/dev/null
 bin=build/bin
 bench=build/bench
 report=docs/PERFORMANCE.md
@@ -49,8 +50,12 @@ for _ in $(seq "$starts"); do
   "$bench/vexmoor_measure" "$bin/vexmoor" 0 >>"$work/game_starts"
   "$bench/vexmoor_measure" "$bench/vexmoor_floor_loop" 0 >>"$work/floor_starts"
 done
+echo "The game's start-up steps, stamped from inside it, ${starts} starts..." >&2
+steps_up=$(bash bench/startup_steps.sh "$starts")
 echo "The Windows game under Wine beside the Linux game, ${seconds} s a measurement, by turns..." >&2
 windows=$(bash bench/windows_figures.sh "$seconds")
+echo "The browser game in Chromium, beside a bare WebGL 2 page and the Linux game..." >&2
+browser=$(VEXMOOR_BROWSER=chromium node tests/web/figures.mjs)
 
 # Key to picture: the time from a press to the first frame on the screen that shows it, measured
 # from outside with XTest, beside the game's 10 ms step: a key in the Linux game and in the
@@ -188,23 +193,36 @@ kib_to_mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
   echo
   echo "vexmoor.exe: $(value "$windows" exe_built) bytes as built, with its symbols; $(value "$windows" exe_stripped) bytes stripped, as the zip has it."
   echo
+  echo "## The browser game"
+  echo
+  echo "tests/web/figures.mjs: build-web in Debian's headless Chromium, served by the tests' static"
+  echo "server on this machine. Navigation to the first WebGL draw is measured in a fresh browser for"
+  echo "each start, by turns with the floor, a bare page that only makes a WebGL 2 context and draws"
+  echo "one triangle: the browser's own start, which no page can go below; then in one browser, by"
+  echo "turns with the Linux game's start to its first frame."
+  echo
+  echo "$browser"
+  echo
   echo "## Reading the figures"
   echo
   echo "- On the title screen almost all of the game's CPU beyond the floor is llvmpipe's: its"
   echo "  threads filter the 1024 x 768 title picture into the 512 x 512 view in every drawing pass,"
   echo "  some 90 times a second, while the game's own main thread stays near the floor. With a GPU"
   echo "  that work leaves the CPU; on llvmpipe it is the price of redrawing the title every pass."
+  up() { value "$steps_up" "$1"; }
   echo "- The first frame is the second drawing pass of the loop, after the window, the GL context,"
-  echo "  the sound device and the eight data files; most of the time to it is the floor's own: SDL,"
-  echo "  GLX and llvmpipe starting up. The game's own part comes one step after another on the one"
-  echo "  thread that does everything (medians of 11 starts with each start-up step stamped, on four"
-  echo "  pinned cores, 2027-01-02): OpenAL Soft making its context, about 10 ms (it clears its"
-  echo "  mixer's state for the 256 sources it could ever play, some 8 MB, however few the context"
-  echo "  asks for); the two pictures, about 7 ms (read, then handed to the GL); the six sounds and"
-  echo "  the music's start, 2 ms; and llvmpipe's first textured draw, about 14.5 ms even with its"
-  echo "  shader cache warm, of which the loop's 10 ms wait for the swap hides all but some 5 ms (the"
-  echo "  views hand each frame to the GL as soon as it is drawn). That context and that draw alone"
-  echo "  come to about a tenth of the floor."
+  echo "  the sound device and the eight data files. Where the game's start goes, one step after"
+  echo "  another on the one thread that does everything, stamped from inside the real game by"
+  echo "  bench/startup_steps.sh (medians of $(up starts) starts, this run): SDL's video start, $(up video_start) ms from"
+  echo "  the game's loading to its first window; the window, $(up window) ms over $(up window_tries) tries of the format"
+  echo "  ladder, of which the first, refused (24 alpha bits, which an X display never has), takes"
+  echo "  $(up window_first_try) ms: it is the try that loads GL, which the window needs whichever try it gets;"
+  echo "  the GL context, $(up gl_context) ms; OpenAL Soft's device, $(up sound_device) ms, and its context,"
+  echo "  $(up sound_context) ms; the two pictures, $(up pictures_read) ms read and $(up pictures_uploaded) ms handed to the GL; the six sounds and the"
+  echo "  music's start, $(up sounds_and_music) ms. The loop's first drawing pass comes $(up to_first_pass) ms later (a pass draws once"
+  echo "  it has gathered more than 10 ms), and the first frame is on the screen $(up first_pass_to_shown) ms after that,"
+  echo "  with the next pass's swap; llvmpipe's first textured draw lies in it. In all, $(up start_to_shown) ms from the"
+  echo "  game's loading to its first frame shown."
   echo "- Under Wine, a start after some seconds with no Wine program running waits seconds for its"
   echo "  window (the bench prints every round), while Wine's own processes of the prefix start again:"
   echo "  the same wait comes after 13 s of nothing at all, so it is not the Linux game's doing. The"

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that one or more roles need, when any is missing. Every caller
 # names its roles; each role's list is below, one list a role, so a new need goes in one place.
-# Quick when everything is there already: it only asks dpkg.
-# Usage: scripts/setup.sh ROLE...   (the roles: playing browser deb windows perf screenshots testing)
+# Quick when everything is there already: it only asks dpkg. With --list it installs nothing and
+# prints the roles' packages, one a line.
+# Usage: scripts/setup.sh [--list] ROLE...   (the roles: playing browser deb windows perf screenshots testing)
 set -euo pipefail
 
-# Building the game and its data files, and playing it.
+# Building the game and its data files, and playing it. The game links GL's own library
+# (libopengl-dev) beside GLX (libgl-dev).
 playing=(
   build-essential cmake pkg-config
-  libsdl2-dev libx11-dev libxss-dev libopenal-dev libopenal1 libsndfile1-dev libgl-dev
+  libsdl2-dev libx11-dev libxss-dev libopenal-dev libopenal1 libsndfile1-dev libgl-dev libopengl-dev
   libgl1-mesa-dri libglx-mesa0
   libstb-dev fonts-dejavu-core
 )
@@ -33,14 +35,16 @@ testing=(
   chromium firefox-esr
   wine wine64 unzip bc pulseaudio pulseaudio-utils
 )
-# The performance report: the benchmarks and the real game under Xvfb, and the Windows game
-# under Wine beside it.
-perf=("${windows[@]}" "${test_libraries[@]}" "${x_driving[@]}" wine wine64)
+# The performance report: the benchmarks and the real game under Xvfb, the Windows game under
+# Wine beside it, and the browser game in Chromium.
+perf=("${windows[@]}" "${browser[@]}" "${test_libraries[@]}" "${x_driving[@]}" wine wine64 chromium)
 # The README's screenshots: the real game under Xvfb and the screenshot tool, built with the tests.
 screenshots=("${playing[@]}" "${test_libraries[@]}" "${x_driving[@]}")
 
 roles=(playing browser deb windows perf screenshots testing)
-[ $# -gt 0 ] || { echo "Usage: scripts/setup.sh ROLE... (${roles[*]})" >&2; exit 2; }
+list_only=
+if [ "${1:-}" = --list ]; then list_only=yes; shift; fi
+[ $# -gt 0 ] || { echo "Usage: scripts/setup.sh [--list] ROLE... (${roles[*]})" >&2; exit 2; }
 packages=()
 for role in "$@"; do
   case " ${roles[*]} " in
@@ -51,8 +55,12 @@ for role in "$@"; do
   packages+=("${list[@]}")
   unset -n list
   # The browser tests' npm: some builds of node bring their own, Debian's node needs its package.
-  if [ "$role" = testing ] && ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
+  if { [ "$role" = testing ] || [ "$role" = perf ]; } && ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
 done
+if [ -n "$list_only" ]; then
+  printf '%s\n' "${packages[@]}" | sort -u
+  exit 0
+fi
 
 missing=()
 for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
@@ -67,4 +75,6 @@ sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# dpkg syncs every file it unpacks, which is most of an install's time on a fresh system; a
+# machine that goes down halfway is set up again from the start anyway.
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends -o Dpkg::Options::=--force-unsafe-io "${missing[@]}"

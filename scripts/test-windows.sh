@@ -4,8 +4,13 @@
 # Wine prefix outside the source tree, removed at the end. Without a display, under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Wine names a Windows file on Linux in the locale's character set: without a UTF-8 locale it can
+# make no file or folder whose name is outside ASCII, whatever the program asks for. That is this
+# machine's setting, not Windows': every Debian has C.UTF-8.
+export LC_ALL=C.UTF-8
+source scripts/stage.sh
 
-[ "${1:-}" = --on-display ] || bash scripts/build.sh windows
+[ "${1:-}" = --on-display ] || stage "Windows build" bash scripts/build.sh windows
 
 # Wine's desktop process takes its display from the process that starts it: the prefixes are set
 # up on the display that the tests use, a private one when there is none.
@@ -21,7 +26,9 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d;winealsa.drv=d"
 # The cross-built tests run in the prefix; the games in prefix-games, with a server of their own.
 prefixes=("$WINEPREFIX" "$WINEPREFIX-games")
+zip_build=
 finish() {
+  [ -z "$zip_build" ] || kill -- "-$zip_build" 2>/dev/null || true
   local prefix
   for prefix in "${prefixes[@]}"; do
     WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
@@ -40,13 +47,29 @@ for prefix in "${prefixes[@]}"; do
 done
 wait
 
+# The zip's clean build goes on beside the tests, in the scheduler's idle class: it takes only the
+# processor time that they leave, and the games and sounds, which judge timing, keep theirs.
+zip_made=$work/zip
+mkdir -p "$zip_made"
+set -m
+chrt --idle 0 ionice -c 3 bash tests/package/windows_zip_test.sh --make "$zip_made" &
+zip_build=$!
+set +m
 # The cross-built tests side by side first, then the games under Wine one at a time, alone: a
 # game's window must have the keyboard and the processor time that a player's would.
 jobs=$(nproc)
 run_ctest() { ctest --preset windows "$@"; }
-run_ctest -j "$jobs" -E '^windows[.]'
-run_ctest -R '^windows[.]'
+stage "Windows ctest" run_ctest -j "$jobs" -E '^windows[.]'
+stage "Windows games" run_ctest -R '^windows[.]'
 # The sound library and the game heard through Wine on a sound server of their own.
-bash tests/wine_sound/run_sound_tests.sh
-# The zip from two clean builds, its exe as Windows reads it, and its game from foreign folders.
-bash tests/package/windows_zip_test.sh
+stage "Wine sound" bash tests/wine_sound/run_sound_tests.sh
+# The zip from a clean build, the same as the tested one, its exe as Windows reads it, and its
+# game from foreign folders.
+wait_zip() {
+  local status=0
+  wait "$zip_build" || status=$?
+  zip_build=
+  [ "$status" = 0 ] || { echo "FAIL: the zip's clean build"; return 1; }
+}
+stage "Windows zip, waited for" wait_zip
+stage "Windows zip" bash tests/package/windows_zip_test.sh "$zip_made"

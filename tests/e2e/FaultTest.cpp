@@ -123,9 +123,9 @@ TEST_P(Faulty, StartsPlaysAndClosesWithStatusZero) {
   KeepScreenshot(shot, "title");
   EXPECT_TRUE(titleShown(shot)) << (fault.Title == TitleView::White ? "no white title" : "no title picture");
 
-  // A game with every effect: shots, kills, thrust and border bounces.
+  // The first game's first step: a shot, thrust and an alien's spawn, each with its sound.
   ClickIntoANewGame(run, 5s);
-  PlayAWhile(run, 2s);
+  EXPECT_TRUE(PlayUntilAShotFlies(run, 5s)) << "no shot flew";
   KeepScreenshot(Grab(run), "game");
 
   RequestClose(run);

@@ -212,6 +212,14 @@ void PlayAWhile(const GameRun& run, Seconds length) {
   ReleaseKeys(run, keys);
 }
 
+bool PlayUntilAShotFlies(const GameRun& run, Seconds limit) {
+  const std::string keys = "Right Up Control_L";
+  PressKeys(run, keys);
+  const bool flown = ShowsAShotInFlight(WaitForPicture(run, limit, ShowsAShotInFlight));
+  ReleaseKeys(run, keys);
+  return flown;
+}
+
 void RequestClose(const GameRun& run) { EXPECT_TRUE(standin::SendCloseRequest(run.GameWindow)); }
 
 Ending WaitForEnd(const GameRun& run, Seconds limit) {

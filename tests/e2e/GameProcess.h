@@ -69,6 +69,11 @@ void ClickIntoANewGame(const GameRun& run, Seconds limit);
 // Turns, thrusts and fires for a while, so that every effect of a game comes about.
 void PlayAWhile(const GameRun& run, Seconds length);
 
+// Turns, thrusts and fires from the first game's start until a frame shows a shot in flight: the
+// first step of the first game after start fires, thrusts and spawns an alien, so every effect
+// that comes with a start has come about. False when no shot shows within the time.
+bool PlayUntilAShotFlies(const GameRun& run, Seconds limit);
+
 // Asks the window to close, as the window manager's close button does.
 void RequestClose(const GameRun& run);
 
@@ -104,7 +109,7 @@ std::string WaitForCaption(const GameRun& run, Seconds limit, Test test) {
   const auto end = std::chrono::steady_clock::now() + limit;
   std::string caption = Caption(run);
   while (!test(caption) && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(10ms);
     caption = Caption(run);
   }
   return caption;
@@ -115,7 +120,7 @@ Screenshot WaitForPicture(const GameRun& run, Seconds limit, Test test) {
   const auto end = std::chrono::steady_clock::now() + limit;
   Screenshot shot = Grab(run);
   while (!test(shot) && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(20ms);
     shot = Grab(run);
   }
   return shot;

@@ -88,6 +88,22 @@ TEST(Play, TitleGameScoreEndAgainAndClose) {
   EXPECT_LT(static_cast<double>(runs.front().First) / heard.Rate, ThemeStartsWithin);
 }
 
+// The seconds of sound the wave writer has written so far.
+double Recorded(const std::string& capture) {
+  const soundtest::Capture heard = soundtest::ReadCapture(capture);
+  return heard.Rate > 0 ? static_cast<double>(heard.Frames()) / heard.Rate : 0.0;
+}
+
+// Waits until the recording holds the seconds of sound given, by its own clock.
+bool WaitForRecorded(const std::string& capture, double seconds, Seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (Recorded(capture) < seconds) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
 // Holding Ctrl in a game is heard: one shot sound every 31 steps, and nothing before the click.
 // Without the theme the shots are all there is to hear, and without Up, aliens close by or
 // time enough for one to arrive, no other effect sounds.
@@ -96,15 +112,18 @@ TEST(Play, CtrlHeldInAGameSoundsTheShotEveryThirtyOneSteps) {
   const std::string& folder = game.Path;
   ASSERT_FALSE(folder.empty());
   ASSERT_EQ(std::remove((folder + "/theme.mp3").c_str()), 0);
+  const std::string capture = folder + "/sound.wav";
   GameRun run = Start(folder, {{"ALSOFT_CONF", WaveWriterConfig(folder)}});
   ASSERT_TRUE(WaitForWindow(run, 10s));
-  std::this_thread::sleep_for(500ms);  // the silent title screen
+  EXPECT_TRUE(WaitForRecorded(capture, 0.5, 10s)) << "no half second of the silent title screen";
   ClickIntoANewGame(run, 5s);
-  std::this_thread::sleep_for(300ms);  // past the first frames of the game
+  EXPECT_TRUE(ShowsShipAtCentre(WaitForPicture(run, 2s, ShowsShipAtCentre))) << "no game drawn";
   PressKeys(run, "Control_L");
   std::this_thread::sleep_for(3s);
   ReleaseKeys(run, "Control_L");
-  std::this_thread::sleep_for(500ms);
+  // Half a second more recorded after the release, by the recording's own clock: the last shot
+  // heard to its end.
+  EXPECT_TRUE(WaitForRecorded(capture, Recorded(capture) + 0.5, 5s));
   RequestClose(run);
   const Ending ending = WaitForEnd(run, 5s);
   EXPECT_TRUE(ending.Ended && !ending.Signalled && ending.Code == 0) << ending.Errors;

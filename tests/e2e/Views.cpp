@@ -16,6 +16,11 @@ constexpr int Bright = 200;    // a channel at or above this counts as white
 constexpr int ShipReach = 24;  // pixels from the centre that the ship's outline stays within
 constexpr int ShipPixelsAtLeast = 20;
 constexpr int StrayPixelsAtMost = 50;
+// In a game's first two seconds from the centre only a shot gets this far out: the ship, turning
+// while it thrusts, circles within some 120 pixels of it, its sparks stay about it, and the
+// aliens fly in from 384 at 50 units a second at most.
+constexpr int ShotsOnlyFrom = 160;
+constexpr int ShotsOnlyTo = 240;
 
 bool IsBright(const Screenshot& shot, int x, int y) {
   const std::uint8_t* p = &shot.Rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.Width) +
@@ -131,6 +136,29 @@ bool ShowsShipAtCentre(const Screenshot& shot) {
     }
   }
   return near >= ShipPixelsAtLeast && stray <= StrayPixelsAtMost;
+}
+
+// A shot's orange: full red, four fifths green, no blue.
+bool IsShotColoured(const Screenshot& shot, int x, int y) {
+  const std::uint8_t* p = &shot.Rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.Width) +
+                                     static_cast<std::size_t>(x)) *
+                                    3];
+  return p[0] >= Bright && p[1] >= 164 && p[1] <= 244 && p[2] <= 40;
+}
+
+bool ShowsAShotInFlight(const Screenshot& shot) {
+  if (shot.Width != ViewSide || shot.Height != ViewSide) return false;
+  for (int y = 0; y < ViewSide; ++y) {
+    for (int x = 0; x < ViewSide; ++x) {
+      const int dx = x - ViewSide / 2, dy = y - ViewSide / 2;
+      const int squared = dx * dx + dy * dy;
+      if (squared > ShotsOnlyFrom * ShotsOnlyFrom && squared < ShotsOnlyTo * ShotsOnlyTo &&
+          IsShotColoured(shot, x, y)) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 }  // namespace e2e

@@ -43,4 +43,8 @@ bool IsWhite(const Screenshot& shot);
 // The game view just after a start: the white ship outline at the centre, and almost nothing else.
 bool ShowsShipAtCentre(const Screenshot& shot);
 
+// The game view of a ship that fires from the centre: a shot's orange between 160 and 240 pixels
+// from it, where in the first two seconds of a game only a shot can be.
+bool ShowsAShotInFlight(const Screenshot& shot);
+
 }  // namespace e2e

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The packages as a player gets them: scripts/package.sh builds both Linux packages, the Debian
-# one through dpkg-buildpackage, and the browser zip, from a checkout whose path has a space. The Debian package is unpacked into
+# one through dpkg-buildpackage, from a checkout whose path has a space (the browser zip is
+# made and checked by scripts/test-web.sh, from the browser build it tests). The Debian package is unpacked into
 # a scratch folder (nothing is installed on this machine), checked by lintian (pedantic) and the
 # desktop-entry and metainfo validators, and its game, started through its usr/games link from an
 # unrelated folder, shows the title picture and ends with status 0 on a close request; the
@@ -33,15 +34,14 @@ mkdir -p "$checkout"
 tar -C "$source_dir" --exclude=./build --exclude='./build-*' --exclude=./dist --exclude=./.git \
   --exclude=./tests/web/node_modules -cf - . | tar -C "$checkout" -xf -
 start=$(date +%s)
-bash "$checkout/scripts/package.sh" "$work/dist" linux_deb linux_tarball web_zip || fail "scripts/package.sh failed"
+# The release build takes the processor time that the tests beside it leave, in the scheduler's
+# idle class: the build is no test of timing, and they may be.
+chrt --idle 0 bash "$checkout/scripts/package.sh" "$work/dist" linux_deb linux_tarball || fail "scripts/package.sh failed"
 echo "took $(( $(date +%s) - start )) s"
 deb=$work/dist/vexmoor_${version}_$(dpkg --print-architecture).deb
 tarball=$work/dist/vexmoor-$version-linux-$(uname -m).tar.gz
 [ -f "$deb" ] || fail "no $deb"
 [ -f "$tarball" ] || fail "no $tarball"
-web_zip=$work/dist/vexmoor-$version-web.zip
-[ "$(python3 -c 'import sys, zipfile; print(len(zipfile.ZipFile(sys.argv[1]).namelist()))' "$web_zip" 2>/dev/null)" = 7 ] ||
-  fail "no browser zip of the page, its style, script and icon, and the game's JS, wasm and data"
 
 # shellcheck source=../support/shell/private_x.sh
 source "$source_dir/tests/support/shell/private_x.sh"
@@ -59,12 +59,22 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 [ "$(dpkg-deb -f "$deb" Package)" = vexmoor ] || fail "the package is not named vexmoor"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
-# Each library the game needs, at the version it needs: the theme is MP3, which libsndfile reads
-# from 1.1.0 on.
+# The package of each library the game links, as this machine's loader finds it, is among the
+# Depends; and libsndfile at the version the game needs: the theme is MP3, which it reads from
+# 1.1.0 on.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2-2.0-0 libopenal1 'libsndfile1 (>= 1.1.0)' libgl1 libopengl0; do
-  [[ ", $depends, " == *", $library"[,\ ]* ]] || fail "the package's Depends ($depends) lacks $library"
+depends_on() { [[ ", $depends, " == *", $1"[,\ ]* || ", $depends, " == *"| $1"[,\ ]* ]]; }
+mapfile -t needed < <(objdump -p "$root/usr/lib/games/vexmoor/vexmoor" | awk '$1 == "NEEDED" { print $2 }')
+[ ${#needed[@]} -gt 0 ] || fail "the game links no library at all"
+for library in "${needed[@]}"; do
+  path=$(ldd "$root/usr/lib/games/vexmoor/vexmoor" | awk -v so="$library" '$1 == so && $2 == "=>" { print $3 }')
+  [ -n "$path" ] || fail "the loader finds no $library, which the game links"
+  package=$(dpkg-query -S "$path" 2>/dev/null || dpkg-query -S "$(realpath "$path")" 2>/dev/null) ||
+    fail "$path, which the game links, belongs to no package"
+  package=${package%%:*}
+  depends_on "$package" || fail "the package's Depends ($depends) lacks $package, whose $library the game links"
 done
+depends_on 'libsndfile1 (>= 1.1.0)' || fail "the package's Depends ($depends) lacks libsndfile1 (>= 1.1.0)"
 # The installed layout under a prefix: games/vexmoor a link to the program in lib/games/vexmoor,
 # each data file there a link into share/games/vexmoor, the icons at every size.
 check_layout() {

@@ -1,15 +1,30 @@
 #!/usr/bin/env bash
-# The Windows zip as players get it: scripts/package.sh makes it from two clean builds in folders
-# of their own, and the two zips are the same bytes, as is a third made under umask 077; it holds
-# the stripped exe, the eight data files, the licence and the README (which says to extract the
-# zip first, and what SmartScreen shows), all dated on the release date of the metainfo; the exe has
-# its icon, version and manifest and no debug sections, as Windows reads them under Wine; and
-# unpacked into a Cyrillic and a Chinese folder, the game shows its title and plays its music.
+# The Windows zip as players get it: scripts/package.sh makes it from a clean build in a folder of
+# its own, and what it holds is the same bytes as the tested build gives (the exe stripped as the
+# zip strips it, and the data files), so two builds of one source give one zip, as does a zip
+# made again under umask 077; it holds the stripped exe, the eight data files, the licence and the
+# README (which says to extract the zip first, and what SmartScreen shows), all dated on the
+# release date of the metainfo; the exe has its icon, version and manifest and no debug sections, as Windows
+# reads them under Wine; and unpacked into a Cyrillic and a Chinese folder, the game shows its
+# title and plays its music.
 # Needs the default and the windows builds (their tests and tools); run by scripts/test-windows.sh.
+# Usage: windows_zip_test.sh [--make] [FOLDER]: with --make, only the clean build and its zip,
+# into FOLDER (made beforehand, beside other tests); without it, the checks, on what an earlier
+# --make left in FOLDER, or on a clean build of their own when no FOLDER is given.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build/CMakeCache.txt")
 name=vexmoor-$version-windows-x86_64
+fail() { echo "FAIL: $*"; exit 1; }
+make_zip() {
+  VEXMOOR_WINDOWS_RELEASE_BUILD=$1/build VEXMOOR_RELEASE_BUILD=$1/linux-release \
+    bash "$root/scripts/package.sh" "$1/dist" windows_zip >/dev/null || fail "scripts/package.sh windows_zip failed"
+}
+if [ "${1:-}" = --make ]; then
+  make_zip "$2"
+  exit 0
+fi
+made=${1:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexmoor-zip-test.XXXXXX")
 source "$root/tests/wine_sound/sound_env.sh"
 finish() {
@@ -17,23 +32,28 @@ finish() {
   rm -rf "$work"
 }
 trap finish EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
-for run in 1 2; do
-  echo "== clean build $run"
-  VEXMOOR_WINDOWS_RELEASE_BUILD=$work/build-$run VEXMOOR_RELEASE_BUILD=$work/linux-release \
-    bash "$root/scripts/package.sh" "$work/dist-$run" windows_zip >/dev/null || fail "scripts/package.sh windows_zip failed"
-done
-zip=$work/dist-1/$name.zip
+built=$made
+if [ -n "$built" ]; then
+  echo "== a clean build, made beforehand"
+else
+  echo "== a clean build"
+  built=$work
+  make_zip "$built"
+fi
+zip=$built/dist/$name.zip
 [ -f "$zip" ] || fail "no $name.zip"
-cmp "$zip" "$work/dist-2/$name.zip" || fail "two clean builds give two different zips"
-# The same zip again from the first build, under a builder's umask that keeps files private.
-(umask 077 && VEXMOOR_WINDOWS_RELEASE_BUILD=$work/build-1 bash "$root/scripts/package-windows.sh" "$work/dist-umask" \
+# The same zip again from the clean build, under a builder's umask that keeps files private.
+(umask 077 && VEXMOOR_WINDOWS_RELEASE_BUILD=$built/build bash "$root/scripts/package-windows.sh" "$work/dist-umask" \
   >/dev/null) || fail "scripts/package-windows.sh under umask 077 failed"
 cmp "$zip" "$work/dist-umask/$name.zip" || fail "the zip depends on the builder's umask"
-[ ! -e "$work/linux-release" ] || fail "windows_zip built the Linux release too"
+[ ! -e "$built/linux-release" ] || fail "windows_zip built the Linux release too"
 echo "zip $(stat -c %s "$zip") B, exe $(unzip -p "$zip" "$name/vexmoor.exe" | wc -c) B" \
-  "($(stat -c %s "$work/build-1/bin/vexmoor.exe") B with its symbols in the build)"
+  "($(stat -c %s "$built/build/bin/vexmoor.exe") B with its symbols in the build)"
+tested=$root/build-windows/bin
+SOURCE_DATE_EPOCH=0 x86_64-w64-mingw32-strip --strip-all -o "$work/tested.exe" "$tested/vexmoor.exe"
+unzip -p "$zip" "$name/vexmoor.exe" | cmp - "$work/tested.exe" ||
+  fail "the zip's exe is not the tested build's, stripped: two builds of one source differ"
 
 echo "== the entries"
 expected=$(printf '%s\n' README.txt LICENSE.txt vexmoor.exe title.gfx aliens.gfx theme.mp3 shoot.wav kill.wav \
@@ -49,7 +69,8 @@ readme=$(unzip -p "$zip" "$name/README.txt" | tr -d '\r')
 grep -q '^Extract the zip before you play' <<<"$readme" || fail "README.txt does not tell a player to extract the zip first"
 grep -q 'SmartScreen' <<<"$readme" || fail "README.txt does not say what SmartScreen shows for the unsigned exe"
 for file in title.gfx aliens.gfx theme.mp3 shoot.wav kill.wav spawn.wav thrust.wav bounce.wav; do
-  unzip -p "$zip" "$name/$file" | cmp - "$work/build-1/bin/$file" || fail "$file is not the build's"
+  unzip -p "$zip" "$name/$file" | cmp - "$built/build/bin/$file" || fail "$file is not the build's"
+  cmp -s "$built/build/bin/$file" "$tested/$file" || fail "$file differs between the clean and the tested build"
 done
 
 vx_run_folder

@@ -1,5 +1,6 @@
 // Figures of the browser build from one run, each beside the Linux game's where there is one:
-// what a plain static server sends, navigation to the first drawn frame (by turns with the
+// what a plain static server sends, navigation to the first drawn frame (by turns with a bare
+// page that only makes a WebGL 2 context and draws once, the browser's own floor, and with the
 // Linux game's start to its first frame on the screen), frames and steps per second, and a
 // shot's key press to its first sound.
 // Run: node tests/web/figures.mjs (after scripts/build.sh web and the default build, on an X
@@ -13,6 +14,20 @@ import { BrowserName, BuildFolder, PageFiles, clickCanvas, openGame, sleep, star
 const StepsPerShot = 31;
 const Starts = 7;  // starts of each, by turns
 const DownloadGoal = 2000000;  // bytes
+const FloorGoal = 1.2;  // the game's navigation to its first draw, at most this many times the bare page's
+// The floor: a page that makes a WebGL 2 context and draws one triangle, and nothing else.
+const BarePage = `<!doctype html><meta charset="utf-8"><title>floor</title><canvas width="512" height="512"></canvas>
+<script>
+const gl = document.querySelector('canvas').getContext('webgl2');
+const shader = (type, text) => { const s = gl.createShader(type); gl.shaderSource(s, text); gl.compileShader(s); return s; };
+const program = gl.createProgram();
+gl.attachShader(program, shader(gl.VERTEX_SHADER, '#version 300 es\\nvoid main() { gl_Position = vec4(float(gl_VertexID % 2), float(gl_VertexID / 2), 0, 1); }'));
+gl.attachShader(program, shader(gl.FRAGMENT_SHADER, '#version 300 es\\nprecision mediump float; out vec4 c; void main() { c = vec4(1); }'));
+gl.linkProgram(program);
+gl.useProgram(program);
+gl.clear(gl.COLOR_BUFFER_BIT);
+gl.drawArrays(gl.TRIANGLES, 0, 3);
+</script>`;
 const LinuxBuild = process.env.VEXMOOR_LINUX_BUILD || new URL('../../build', import.meta.url).pathname;
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -41,6 +56,26 @@ const linuxStart = () => {
   return Number(/first_frame_ms ([\d.]+)/.exec(out)[1]);
 };
 const canMeasureLinux = existsSync(measure) && existsSync(linuxGame) && Boolean(process.env.DISPLAY);
+
+// Navigation to the first draw in a browser of its own, started for it, as a player's first
+// visit is: the game's page, or the bare one.
+const freshStart = async (page) => {
+  const fresh = await startBrowser();
+  try {
+    fresh.overrides.set('/floor.html', Buffer.from(BarePage));
+    const start = await openGame(fresh, { url: `${fresh.url}${page}`, drawn: false });
+    await start.page.waitForFunction(() => window.vexmoorTap.firstDraw !== null, { timeout: 30000 });
+    return await start.page.evaluate(() => window.vexmoorTap.firstDraw);
+  } finally {
+    await fresh.close();
+  }
+};
+const freshGameStarts = [];
+const freshFloorStarts = [];
+for (let i = 0; i < Starts; ++i) {
+  freshGameStarts.push(await freshStart(''));
+  freshFloorStarts.push(await freshStart('floor.html'));
+}
 
 const session = await startBrowser();
 try {
@@ -79,7 +114,12 @@ try {
   const meanGap = gaps.reduce((a, b) => a + b, 0) / gaps.length;
   const first = shots[0];
   const browserStart = median(browserStarts);
+  const freshGame = median(freshGameStarts);
+  const freshFloor = median(freshFloorStarts);
   const linux = canMeasureLinux ? median(linuxStarts) : null;
+  console.log(`\n| Figure | Browser (${BrowserName}) | Floor: a bare WebGL 2 page drawing once | Ratio |\n|---|---|---|---|`);
+  console.log(`| Navigation to the first WebGL draw in a fresh browser, median of ${Starts} by turns | ` +
+    `${freshGame.toFixed(0)} ms | ${freshFloor.toFixed(0)} ms | ${(freshGame / freshFloor).toFixed(2)}, goal at most ${FloorGoal} |`);
   console.log(`\n| Figure | Browser (${BrowserName}) | Linux game |\n|---|---|---|`);
   console.log(`| Navigation to the first WebGL draw, median of ${Starts} | ${browserStart.toFixed(0)} ms | ` +
     (linux === null ? 'not measured (no display or no default build) |' :

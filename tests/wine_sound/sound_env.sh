@@ -45,6 +45,8 @@ vx_audio_start() {
 
 vx_wine_start() {
   export WINEPREFIX=$VX_RUN/prefix WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
+  # Wine names files on Linux in the locale's character set: only a UTF-8 one names them all.
+  export LC_ALL=C.UTF-8
   # No debugger to wait in after a crash, and no browser or .NET installers at start-up.
   export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
   mkdir -p "$WINEPREFIX"

@@ -305,8 +305,7 @@ TEST_P(WineContractHeard, AsItShould) {
 INSTANTIATE_TEST_SUITE_P(Contract, WineContractHeard, ::testing::ValuesIn(contract::HeardCases()),
                          [](const auto& param) { return std::string(param.param.Name); });
 
-// The game's theme heard over a whole loop, through the library and through a plain XAudio2
-// player beside it, on the same sink; the figures are printed for both.
+// The game's theme heard over a whole loop through the library; its figures are printed.
 soundtest::Steadiness HearTheme(const std::string& playerCase) {
   const std::string theme = Folder + "/theme.mp3";
   std::filesystem::copy(std::string(std::getenv("VEXMOOR_WINDOWS_BIN")) + "/theme.mp3", theme,
@@ -319,12 +318,11 @@ soundtest::Steadiness HearTheme(const std::string& playerCase) {
 
 // Wine's own output stops for some 30 to 60 ms every 30 s or so, and more often on a busy
 // machine: a plain XAudio2 player with the whole theme in one buffer, and no library, falls
-// silent there too, and as often (its figures are printed beside the game's). What is the
+// silent there too, and as often (bench/wine_theme.sh measures it). What is the
 // library's own is that every delay of the music is such a silence, and none a sound skipped or
 // played twice: the loop is as long as the file plus the silences in it.
 TEST(WineSound, OverAWholeLoopTheThemeIsDelayedOnlyByWinesOwnSilences) {
   const soundtest::Steadiness s = HearTheme("theme-loop");
-  HearTheme("plain-theme");
   ASSERT_TRUE(s.Found) << soundtest::Describe(s);
   EXPECT_NEAR(s.PeriodErrorMs, s.GapMsInLoop, 20.0 + 0.1 * s.GapMsInLoop)
       << soundtest::Describe(s);
