@@ -13,8 +13,8 @@ constexpr std::int32_t StartPaused = 1;
 constexpr std::int32_t Unpause = 0;
 
 // Starts the slot paused on a channel, sets it up, then lets it be heard.
-void Play(std::int32_t channelIndex, snd::FMOD_CHANNEL& channel, int slot, float pan,
-          float volume, float pitchFactor) {
+void Play(std::int32_t channelIndex, snd::FMOD_CHANNEL& channel, int slot, float pan, float volume,
+          float pitchFactor) {
   float frequency = 0.0f;
   snd::FMOD_System_PlaySound(AudioSystem, channelIndex, Sounds[slot], StartPaused, &channel);
   snd::FMOD_Channel_SetPan(channel, pan);

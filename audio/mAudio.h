@@ -11,7 +11,7 @@ namespace mAudio {
 
 constexpr int SoundCapacity = 256;  // entries of the sound bank, slots 0 to 255
 
-extern snd::FMOD_SYSTEM AudioSystem;                    // the one audio system
+extern snd::FMOD_SYSTEM AudioSystem;                       // the one audio system
 extern std::array<snd::FMOD_SOUND, SoundCapacity> Sounds;  // 0: an empty slot
 extern snd::FMOD_CHANNEL MusicChannel;  // 1 until the music first plays, then its channel
 extern float MusicVolume;               // factor on every music volume, 1.0

@@ -31,7 +31,8 @@ Declared HeaderOf(const std::uint8_t* data, std::size_t size) {
     return {false, 0, 0};
   }
   const auto side = [data](int at) {
-    return static_cast<int>(static_cast<std::int16_t>(static_cast<std::uint16_t>(data[at] | (data[at + 1] << 8))));
+    return static_cast<int>(
+        static_cast<std::int16_t>(static_cast<std::uint16_t>(data[at] | (data[at + 1] << 8))));
   };
   const int width = side(4);
   const int height = side(6);
@@ -48,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // An empty stream cannot be made from memory; a one-byte buffer opened as zero bytes long
   // stands in for it.
   std::uint8_t none = 0;
-  std::FILE* file = size == 0 ? fmemopen(&none, 1, "rb")
-                              : fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
+  std::FILE* file =
+      size == 0 ? fmemopen(&none, 1, "rb") : fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
   if (file == nullptr) return 0;
   if (size == 0) std::fgetc(file);
 
@@ -58,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fclose(file);
 
   const Declared header = HeaderOf(data, size);
-  Check(read == (header.Good && mGL::GfxPixelBytes(header.Width, header.Height) <= LargestPixelBytes));
+  Check(read ==
+        (header.Good && mGL::GfxPixelBytes(header.Width, header.Height) <= LargestPixelBytes));
   if (!read) {
     Check(image.Width == Untouched && image.Height == Untouched && image.Pixels.empty());
     return 0;

@@ -26,7 +26,7 @@ tSoundFile::Sound Note(int rate, int channels, int frames) {
 struct Seed {
   const char* Name;
   bool (*Write)(const std::string&, const tSoundFile::Sound&);
-  int Rate;      // Hz
+  int Rate;  // Hz
   int Channels;
   int Frames;
 };

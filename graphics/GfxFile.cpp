@@ -44,7 +44,8 @@ bool ReadGfx(std::FILE* file, GfxImage& image, std::uint64_t largestPixelBytes) 
   if (!buffer) return false;
 
   // A short read is no failure: what the file lacks stays zero, transparent black.
-  [[maybe_unused]] const std::size_t got = std::fread(buffer.get(), 1, static_cast<std::size_t>(bytes), file);
+  [[maybe_unused]] const std::size_t got =
+      std::fread(buffer.get(), 1, static_cast<std::size_t>(bytes), file);
 
   image.Width = width;
   image.Height = height;

@@ -25,10 +25,10 @@ struct GfxFree {
 using GfxBuffer = std::unique_ptr<std::uint8_t[], GfxFree>;
 
 struct GfxImage {
-  int Width;                          // pixels
-  int Height;                         // pixels
-  std::span<std::uint8_t> Pixels;     // 4 x Width x Height bytes, RGBA, top row first
-  GfxBuffer Storage;                  // owns the bytes Pixels shows; moving the image keeps them
+  int Width;                       // pixels
+  int Height;                      // pixels
+  std::span<std::uint8_t> Pixels;  // 4 x Width x Height bytes, RGBA, top row first
+  GfxBuffer Storage;               // owns the bytes Pixels shows; moving the image keeps them
 };
 
 // 4 x width x height, in 64 bits: at 32767 x 32767 it no longer fits in 32.
@@ -52,6 +52,7 @@ bool ReadGfx(const std::string& path, GfxImage& image);
 // The same from a stream already open for reading, from its current position; the caller
 // closes it. A picture whose pixel area would take more than largestPixelBytes is refused
 // before anything is allocated; the game reads with no bound below what a file can declare.
-bool ReadGfx(std::FILE* file, GfxImage& image, std::uint64_t largestPixelBytes = GfxLargestPixelBytes);
+bool ReadGfx(std::FILE* file, GfxImage& image,
+             std::uint64_t largestPixelBytes = GfxLargestPixelBytes);
 
 }  // namespace mGL

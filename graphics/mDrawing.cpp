@@ -29,8 +29,8 @@ constexpr float DrawDepth = -1.0f;
 constexpr double FieldHalf = 256.0;  // units
 
 // The title canvas, stretched over the whole window.
-constexpr int TitleWidth = 1024;   // canvas units
-constexpr int TitleHeight = 768;   // canvas units
+constexpr int TitleWidth = 1024;  // canvas units
+constexpr int TitleHeight = 768;  // canvas units
 
 // One unit in the last place above the float nearest 180 / pi, so the ship turns exactly as it
 // always has.
@@ -44,8 +44,8 @@ struct OutlinePoint {
   float X;
   float Y;
 };
-constexpr OutlinePoint ShipOutline[] = {{-1.0f, -0.5f}, {0.0f, 2.0f}, {1.0f, -0.5f},
-                                        {0.0f, 0.0f},   {-1.0f, -0.5f}};
+constexpr OutlinePoint ShipOutline[] = {
+    {-1.0f, -0.5f}, {0.0f, 2.0f}, {1.0f, -0.5f}, {0.0f, 0.0f}, {-1.0f, -0.5f}};
 
 constexpr float ParticleSize = 3.0f;  // pixels
 constexpr float BulletSize = 6.0f;    // pixels

@@ -173,8 +173,8 @@ constexpr std::uint8_t PFD_MAIN_PLANE = 0;
 // ChoosePixelFormat: the backend's own index of the closest format it has to the request, found
 // by climbing down the ladder of platform/pixel_format.h from the request itself (SDL: the
 // rung's number, from 1; Win32: GDI's format index; the page: 1, its canvas's one format); it
-// means nothing to the caller but "pass this to SetPixelFormat". 0 only when no GL format can be had
-// at all, the one fatal case of the game. A window closed before the call still answers as it
+// means nothing to the caller but "pass this to SetPixelFormat". 0 only when no GL format can be
+// had at all, the one fatal case of the game. A window closed before the call still answers as it
 // would have open. A null argument gives 0, null or false throughout.
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd);
 // True when the window now has the format; also true for the chosen format of a closed window.

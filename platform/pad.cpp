@@ -31,10 +31,10 @@ struct ControlRow {
 };
 
 constexpr ControlRow ControlTable[] = {
-    {37, DpadLeft | StickLeft},          // Left: turn left
-    {39, DpadRight | StickRight},        // Right: turn right
-    {38, DpadUp | StickUp | Trigger},    // Up: thrust
-    {17, FaceA | FaceX},                 // Ctrl: fire
+    {37, DpadLeft | StickLeft},        // Left: turn left
+    {39, DpadRight | StickRight},      // Right: turn right
+    {38, DpadUp | StickUp | Trigger},  // Up: thrust
+    {17, FaceA | FaceX},               // Ctrl: fire
 };
 constexpr int ControlCount = static_cast<int>(std::size(ControlTable));
 
@@ -75,9 +75,13 @@ int ControlOfKey(int key) {
 bool IsHeld(int control) { return KeyboardHolds[control] || PadHolds[control] > 0; }
 
 // A level with a margin: past on it counts, and it stays counted until it falls below off.
-bool Crossed(bool was, float value, float on, float off) { return was ? value >= off : value >= on; }
+bool Crossed(bool was, float value, float on, float off) {
+  return was ? value >= off : value >= on;
+}
 
-bool Button(const PadReading& reading, PadButton button) { return reading.Buttons[static_cast<int>(button)]; }
+bool Button(const PadReading& reading, PadButton button) {
+  return reading.Buttons[static_cast<int>(button)];
+}
 
 float Axis(const PadReading& reading, PadAxis axis) { return reading.Axes[static_cast<int>(axis)]; }
 
@@ -89,7 +93,8 @@ unsigned SourcesOf(const PadReading& reading, unsigned before) {
   if (Button(reading, PadButton::A)) held |= FaceA;
   if (Button(reading, PadButton::X)) held |= FaceX;
   if (Button(reading, PadButton::Start)) held |= Start;
-  if (Crossed(before & Trigger, Axis(reading, PadAxis::RightTrigger), TriggerMark, TriggerMarkBack)) held |= Trigger;
+  if (Crossed(before & Trigger, Axis(reading, PadAxis::RightTrigger), TriggerMark, TriggerMarkBack))
+    held |= Trigger;
 
   const float x = Axis(reading, PadAxis::LeftX);
   const float y = Axis(reading, PadAxis::LeftY);
@@ -100,7 +105,8 @@ unsigned SourcesOf(const PadReading& reading, unsigned before) {
     Source Bit;
     float Share;
   };
-  const Direction directions[] = {{StickLeft, -x / distance}, {StickRight, x / distance}, {StickUp, -y / distance}};
+  const Direction directions[] = {
+      {StickLeft, -x / distance}, {StickRight, x / distance}, {StickUp, -y / distance}};
   for (const Direction& d : directions) {
     if (Crossed(before & d.Bit, d.Share, DirectionShare, DirectionShareBack)) held |= d.Bit;
   }

@@ -17,14 +17,8 @@ struct FormatRung {
 // displays have, 32 depth bits, double-buffered); each later one gives up a little more, alpha
 // first, then depth, down to any GL format at all, single-buffered last.
 constexpr FormatRung FormatLadder[] = {
-    {8, 24, 32, true},
-    {8, 8, 32, true},
-    {8, 8, 24, true},
-    {8, 0, 24, true},
-    {8, 8, 16, true},
-    {8, 0, 16, true},
-    {0, 0, 0, true},
-    {0, 0, 0, false},
+    {8, 24, 32, true}, {8, 8, 32, true}, {8, 8, 24, true}, {8, 0, 24, true},
+    {8, 8, 16, true},  {8, 0, 16, true}, {0, 0, 0, true},  {0, 0, 0, false},
 };
 
 constexpr int ChannelsOfColour = 3;  // red, green and blue, which a format's colour bits count

@@ -34,25 +34,25 @@ enum class FMOD_CHANNEL : std::uint32_t {};
 
 enum FMOD_RESULT : std::int32_t {
   FMOD_OK = 0,
-  FMOD_ERR_INVALID_HANDLE = 1,  // zero, stale or never handed out
-  FMOD_ERR_INVALID_PARAM = 2,   // an argument out of range, a NaN, or a null pointer
-  FMOD_ERR_UNINITIALIZED = 3,   // the system has not been started, or start-up failed
-  FMOD_ERR_INITIALIZED = 4,     // the call only fits before start-up
-  FMOD_ERR_OUTPUT_INIT = 5,     // no audio device could be opened
-  FMOD_ERR_FILE_NOTFOUND = 6,   // the file cannot be opened
-  FMOD_ERR_FORMAT = 7,          // the file is empty, cut short or not a sound this machine decodes
-  FMOD_ERR_MEMORY = 8,          // the library's tables, or the mixer's, are full
-  FMOD_ERR_ALREADY_CREATED = 9, // one audio system at a time
+  FMOD_ERR_INVALID_HANDLE = 1,   // zero, stale or never handed out
+  FMOD_ERR_INVALID_PARAM = 2,    // an argument out of range, a NaN, or a null pointer
+  FMOD_ERR_UNINITIALIZED = 3,    // the system has not been started, or start-up failed
+  FMOD_ERR_INITIALIZED = 4,      // the call only fits before start-up
+  FMOD_ERR_OUTPUT_INIT = 5,      // no audio device could be opened
+  FMOD_ERR_FILE_NOTFOUND = 6,    // the file cannot be opened
+  FMOD_ERR_FORMAT = 7,           // the file is empty, cut short or not a sound this machine decodes
+  FMOD_ERR_MEMORY = 8,           // the library's tables, or the mixer's, are full
+  FMOD_ERR_ALREADY_CREATED = 9,  // one audio system at a time
 };
 
 constexpr std::int32_t FMOD_SPEAKERMODE_STEREO = 2;  // the only output the library gives
 constexpr std::uint32_t FMOD_INIT_NORMAL = 0;
-constexpr std::uint32_t FMOD_DEFAULT = 0;       // creation mode: plays once
-constexpr std::uint32_t FMOD_LOOP_OFF = 1;      // Sound_SetMode: plays once
-constexpr std::uint32_t FMOD_LOOP_NORMAL = 2;   // Sound_SetMode: loops without a gap
-constexpr std::int32_t FMOD_CHANNEL_FREE = -1;  // PlaySound: any free channel
-constexpr std::int32_t FMOD_CHANNEL_REUSE = -2; // PlaySound: the channel the handle names
-constexpr int MaxSystemChannels = 16;           // the most that System_Init accepts
+constexpr std::uint32_t FMOD_DEFAULT = 0;        // creation mode: plays once
+constexpr std::uint32_t FMOD_LOOP_OFF = 1;       // Sound_SetMode: plays once
+constexpr std::uint32_t FMOD_LOOP_NORMAL = 2;    // Sound_SetMode: loops without a gap
+constexpr std::int32_t FMOD_CHANNEL_FREE = -1;   // PlaySound: any free channel
+constexpr std::int32_t FMOD_CHANNEL_REUSE = -2;  // PlaySound: the channel the handle names
+constexpr int MaxSystemChannels = 16;            // the most that System_Init accepts
 // A sample is decoded whole into memory, and a few kilobytes of a compressed file can hold
 // hours of sound, so a sample's length has a ceiling: one minute at 48 kHz, 11 MB of stereo,
 // many times any effect. A longer file is refused as broken (FMOD_ERR_FORMAT), on its header's

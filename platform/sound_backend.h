@@ -32,11 +32,11 @@
 namespace snd {
 namespace backend {
 
-constexpr int StreamBuffers = 4;          // buffers queued per playing stream
-constexpr int StreamBufferFrames = 4096;  // frames per stream buffer, ~93 ms at 44.1 kHz
-constexpr int MaxFileChannels = 2;        // mono and stereo files only
-constexpr float MinPitch = 1.0f / 256.0f; // playback rate over the sound's own, that every
-constexpr float MaxPitch = 10.0f;         // backend's mixer must reach
+constexpr int StreamBuffers = 4;           // buffers queued per playing stream
+constexpr int StreamBufferFrames = 4096;   // frames per stream buffer, ~93 ms at 44.1 kHz
+constexpr int MaxFileChannels = 2;         // mono and stereo files only
+constexpr float MinPitch = 1.0f / 256.0f;  // playback rate over the sound's own, that every
+constexpr float MaxPitch = 10.0f;          // backend's mixer must reach
 
 struct Decoder;  // one open sound file: the backend's own record
 
@@ -50,9 +50,10 @@ struct DecoderInfo {
 // Called by CreateSound and CreateStream, without the lock. Opens a sound file without ever
 // waiting on it (a FIFO or a device in place of the file must not hold it up). Returns
 // FMOD_ERR_FILE_NOTFOUND when it cannot be opened, FMOD_ERR_FORMAT for anything but a regular
-// file, for a WAV that core::WavDataBroken finds cut short or empty, and for a file that is not a whole
-// mono or stereo sound this backend decodes; FMOD_OK with *decoder and *info written otherwise.
-// A stream's decoder lives on while the sound does, and its later calls run under the lock.
+// file, for a WAV that core::WavDataBroken finds cut short or empty, and for a file that is not a
+// whole mono or stereo sound this backend decodes; FMOD_OK with *decoder and *info written
+// otherwise. A stream's decoder lives on while the sound does, and its later calls run under the
+// lock.
 FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info);
 // Up to frames frames of 16-bit samples, channels interleaved. Fewer only at the file's end,
 // where the core takes it to end whatever the header said; 0 from then on. A backend that decodes
@@ -156,8 +157,8 @@ using ReadAt = std::int64_t (*)(void* file, std::int64_t offset, void* into, std
 bool WavDataBroken(ReadAt read, void* file, std::int64_t fileSize);
 
 // Called by the backends that read WAV themselves: turns samples integer PCM of 8 (unsigned),
-// 16, 24 or 32 bits, or 32 or 64-bit float (-1 to 1), little-endian, into 16-bit ones. False for any
-// other width, with nothing written.
+// 16, 24 or 32 bits, or 32 or 64-bit float (-1 to 1), little-endian, into 16-bit ones. False for
+// any other width, with nothing written.
 bool PcmToShort(const unsigned char* bytes, int bits, bool isFloat, std::int64_t samples,
                 std::int16_t* out);
 

@@ -16,21 +16,21 @@
 namespace snd {
 namespace {
 
-constexpr int kSoundSlots = 256;                 // sound table entries; 0 is never handed out
-constexpr std::uint32_t kIndexBits = 8;          // low bits of a handle: the table index
+constexpr int kSoundSlots = 256;         // sound table entries; 0 is never handed out
+constexpr std::uint32_t kIndexBits = 8;  // low bits of a handle: the table index
 constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
 constexpr std::uint32_t kGenerationMask = 0xFFFFFFu;  // the generation wraps, skipping 0
-constexpr int kReadChunkFrames = 8192;           // frames per read while decoding a sample
+constexpr int kReadChunkFrames = 8192;                // frames per read while decoding a sample
 
 struct SoundRecord {
   std::uint32_t Generation = 0;
   bool Live = false;
   bool IsStream = false;
   bool Looping = false;
-  int Rate = 0;                          // Hz
-  int Channels = 0;                      // 1 or 2
-  backend::Decoder* Stream = nullptr;    // a stream's open file, shared by every play of it
-  std::int16_t* Whole = nullptr;         // or, for one shorter than a stream buffer, all of it
+  int Rate = 0;                        // Hz
+  int Channels = 0;                    // 1 or 2
+  backend::Decoder* Stream = nullptr;  // a stream's open file, shared by every play of it
+  std::int16_t* Whole = nullptr;       // or, for one shorter than a stream buffer, all of it
   int WholeFrames = 0;
 };
 
@@ -41,14 +41,14 @@ struct ChannelRecord {
   int SoundIndex = 0;
   bool IsStream = false;
   bool Looping = false;
-  bool StreamEnded = false;  // a stream that plays once has read its last frame
+  bool StreamEnded = false;    // a stream that plays once has read its last frame
   bool StreamWaiting = false;  // its file is still being decoded: nothing more to queue yet
-  int WholeAt = 0;           // the next frame of a stream held whole
+  int WholeAt = 0;             // the next frame of a stream held whole
   std::uint64_t StartOrder = 0;
-  float Rate = 0.0f;         // Hz, the sound's own
-  float Frequency = 0.0f;    // Hz, as played
-  float Pitch = 1.0f;        // as the backend was given them, for a device that replaces the
-  float Pan = 0.0f;          // one that went away
+  float Rate = 0.0f;       // Hz, the sound's own
+  float Frequency = 0.0f;  // Hz, as played
+  float Pitch = 1.0f;      // as the backend was given them, for a device that replaces the
+  float Pan = 0.0f;        // one that went away
   float Volume = 1.0f;
 };
 
@@ -403,8 +403,8 @@ bool WavDataBroken(ReadAt read, void* file, std::int64_t fileSize) {
   }
   std::int64_t at = 12;
   while (read(file, at, header, sizeof header) == static_cast<std::int64_t>(sizeof header)) {
-    const std::uint32_t length = header[4] | header[5] << 8 | header[6] << 16 |
-                                 static_cast<std::uint32_t>(header[7]) << 24;
+    const std::uint32_t length =
+        header[4] | header[5] << 8 | header[6] << 16 | static_cast<std::uint32_t>(header[7]) << 24;
     at += 8;
     if (std::memcmp(header, "data", 4) == 0) {
       return length == 0 || (length != 0xFFFFFFFFu && at + length > fileSize);
@@ -416,8 +416,8 @@ bool WavDataBroken(ReadAt read, void* file, std::int64_t fileSize) {
 
 bool PcmToShort(const unsigned char* bytes, int bits, bool isFloat, std::int64_t samples,
                 std::int16_t* out) {
-  const bool known = isFloat ? bits == 32 || bits == 64
-                             : bits == 8 || bits == 16 || bits == 24 || bits == 32;
+  const bool known =
+      isFloat ? bits == 32 || bits == 64 : bits == 8 || bits == 16 || bits == 24 || bits == 32;
   if (!known) return false;
   const int width = bits / 8;
   for (std::int64_t i = 0; i < samples; ++i, bytes += width) {
@@ -461,8 +461,7 @@ FMOD_RESULT FMOD_System_SetSpeakerMode(FMOD_SYSTEM system, std::int32_t speakerM
   return speakerMode == FMOD_SPEAKERMODE_STEREO ? FMOD_OK : FMOD_ERR_INVALID_PARAM;
 }
 
-FMOD_RESULT FMOD_System_Init(FMOD_SYSTEM system, std::int32_t maxChannels, std::uint32_t,
-                             void*) {
+FMOD_RESULT FMOD_System_Init(FMOD_SYSTEM system, std::int32_t maxChannels, std::uint32_t, void*) {
   std::lock_guard<std::mutex> hold(Lock);
   if (!SystemValid(system)) return FMOD_ERR_INVALID_HANDLE;
   if (System.Initialised) return FMOD_ERR_INITIALIZED;

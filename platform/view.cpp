@@ -19,7 +19,8 @@ int Times(int pixels, float scale) {
 Placement Windowed(float density) { return {density > 0.0f ? density : 1.0f, 0, 0, 0}; }
 
 Placement Letterboxed(int drawableWidth, int drawableHeight, int areaWidth, int areaHeight) {
-  if (drawableWidth <= 0 || drawableHeight <= 0 || areaWidth <= 0 || areaHeight <= 0) return Windowed(1.0f);
+  if (drawableWidth <= 0 || drawableHeight <= 0 || areaWidth <= 0 || areaHeight <= 0)
+    return Windowed(1.0f);
   const double scale = std::min(static_cast<double>(drawableWidth) / areaWidth,
                                 static_cast<double>(drawableHeight) / areaHeight);
   const auto placedWidth = static_cast<int>(std::lround(areaWidth * scale));

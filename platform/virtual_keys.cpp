@@ -14,29 +14,52 @@ struct KeyRow {
 };
 
 constexpr KeyRow KeyTable[] = {
-    {42, "Backspace", 8, false},       {43, "Tab", 9, false},
-    {40, "Enter", 13, false},          {88, "NumpadEnter", 13, false},
-    {225, "ShiftLeft", 16, false},     {229, "ShiftRight", 16, false},
-    {224, "ControlLeft", 17, true},    {228, "ControlRight", 17, true},
-    {226, "AltLeft", 18, false},       {230, "AltRight", 18, false},
-    {72, "Pause", 19, false},          {57, "CapsLock", 20, false},
-    {41, "Escape", 27, false},         {44, "Space", 32, true},
-    {75, "PageUp", 33, true},          {78, "PageDown", 34, true},
-    {77, "End", 35, true},             {74, "Home", 36, true},
-    {80, "ArrowLeft", 37, true},       {82, "ArrowUp", 38, true},
-    {79, "ArrowRight", 39, true},      {81, "ArrowDown", 40, true},
-    {70, "PrintScreen", 44, false},    {73, "Insert", 45, false},
-    {76, "Delete", 46, false},         {227, "MetaLeft", 91, false},
-    {231, "MetaRight", 92, false},     {101, "ContextMenu", 93, false},
-    {85, "NumpadMultiply", 106, false}, {87, "NumpadAdd", 107, false},
-    {86, "NumpadSubtract", 109, false}, {99, "NumpadDecimal", 110, false},
-    {84, "NumpadDivide", 111, false},  {83, "NumLock", 144, false},
-    {71, "ScrollLock", 145, false},    {51, "Semicolon", 186, false},
-    {46, "Equal", 187, false},         {54, "Comma", 188, false},
-    {45, "Minus", 189, false},         {55, "Period", 190, false},
-    {56, "Slash", 191, false},         {53, "Backquote", 192, false},
-    {47, "BracketLeft", 219, false},   {49, "Backslash", 220, false},
-    {48, "BracketRight", 221, false},  {52, "Quote", 222, false},
+    {42, "Backspace", 8, false},
+    {43, "Tab", 9, false},
+    {40, "Enter", 13, false},
+    {88, "NumpadEnter", 13, false},
+    {225, "ShiftLeft", 16, false},
+    {229, "ShiftRight", 16, false},
+    {224, "ControlLeft", 17, true},
+    {228, "ControlRight", 17, true},
+    {226, "AltLeft", 18, false},
+    {230, "AltRight", 18, false},
+    {72, "Pause", 19, false},
+    {57, "CapsLock", 20, false},
+    {41, "Escape", 27, false},
+    {44, "Space", 32, true},
+    {75, "PageUp", 33, true},
+    {78, "PageDown", 34, true},
+    {77, "End", 35, true},
+    {74, "Home", 36, true},
+    {80, "ArrowLeft", 37, true},
+    {82, "ArrowUp", 38, true},
+    {79, "ArrowRight", 39, true},
+    {81, "ArrowDown", 40, true},
+    {70, "PrintScreen", 44, false},
+    {73, "Insert", 45, false},
+    {76, "Delete", 46, false},
+    {227, "MetaLeft", 91, false},
+    {231, "MetaRight", 92, false},
+    {101, "ContextMenu", 93, false},
+    {85, "NumpadMultiply", 106, false},
+    {87, "NumpadAdd", 107, false},
+    {86, "NumpadSubtract", 109, false},
+    {99, "NumpadDecimal", 110, false},
+    {84, "NumpadDivide", 111, false},
+    {83, "NumLock", 144, false},
+    {71, "ScrollLock", 145, false},
+    {51, "Semicolon", 186, false},
+    {46, "Equal", 187, false},
+    {54, "Comma", 188, false},
+    {45, "Minus", 189, false},
+    {55, "Period", 190, false},
+    {56, "Slash", 191, false},
+    {53, "Backquote", 192, false},
+    {47, "BracketLeft", 219, false},
+    {49, "Backslash", 220, false},
+    {48, "BracketRight", 221, false},
+    {52, "Quote", 222, false},
 };
 
 // A run of keys whose page names are a prefix and one character, counting up with the usage.
@@ -49,8 +72,8 @@ struct KeyRun {
 };
 
 constexpr KeyRun KeyRuns[] = {
-    {4, 26, "Key", 'A', 65},     {30, 9, "Digit", '1', 49},  {39, 1, "Digit", '0', 48},
-    {89, 9, "Numpad", '1', 97},  {98, 1, "Numpad", '0', 96},
+    {4, 26, "Key", 'A', 65},    {30, 9, "Digit", '1', 49},  {39, 1, "Digit", '0', 48},
+    {89, 9, "Numpad", '1', 97}, {98, 1, "Numpad", '0', 96},
 };
 
 // The function keys: their page names are "F" and the number.
@@ -68,7 +91,8 @@ constexpr int VirtualKeyF1 = 112;
 
 int VirtualKeyOfUsage(int usage) {
   for (const KeyRun& run : KeyRuns) {
-    if (usage >= run.FirstUsage && usage < run.FirstUsage + run.Count) return run.FirstVirtualKey + usage - run.FirstUsage;
+    if (usage >= run.FirstUsage && usage < run.FirstUsage + run.Count)
+      return run.FirstVirtualKey + usage - run.FirstUsage;
   }
   for (const FunctionRun& run : FunctionRuns) {
     if (usage >= run.FirstUsage && usage < run.FirstUsage + run.Count) {
@@ -101,7 +125,8 @@ int VirtualKeyOfPageCode(std::string_view code, bool& kept) {
       number = number * 10 + (c - '0');
     }
     for (const FunctionRun& run : FunctionRuns) {
-      if (number >= run.FirstNumber && number < run.FirstNumber + run.Count) return VirtualKeyF1 + number - 1;
+      if (number >= run.FirstNumber && number < run.FirstNumber + run.Count)
+        return VirtualKeyF1 + number - 1;
     }
   }
   return NoVirtualKey;

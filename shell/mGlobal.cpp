@@ -47,7 +47,8 @@ void HoldDisplayWhilePlaying() {
   const bool playing = GameState == StatePlaying;
   if (playing == DisplayHeld) return;
   DisplayHeld = playing;
-  os::SetThreadExecutionState(playing ? os::ES_CONTINUOUS | os::ES_DISPLAY_REQUIRED : os::ES_CONTINUOUS);
+  os::SetThreadExecutionState(playing ? os::ES_CONTINUOUS | os::ES_DISPLAY_REQUIRED
+                                      : os::ES_CONTINUOUS);
 }
 
 void RunPass() {

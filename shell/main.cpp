@@ -21,7 +21,8 @@ constexpr const char* Usage =
 // said on standard error where there is one.
 int Answer(const char* text) {
   errno = 0;
-  const bool written = std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0 && !std::ferror(stdout);
+  const bool written =
+      std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0 && !std::ferror(stdout);
   if (written) return 0;
   std::fprintf(stderr, "vexmoor: cannot write to standard output: %s\n",
                std::strerror(errno != 0 ? errno : EIO));

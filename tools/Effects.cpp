@@ -43,7 +43,8 @@ static std::vector<float> Kill() {
   double thump = 0.0;
   return Render(Length, Pitch, [&](double t, double k) {
     double n = NextNoise(noise);
-    double v = Filtered(body, n, Glide(3500.0, 180.0, t, Length) * k, 0.3).Low * Pluck(t, 0.002, 0.12);
+    double v =
+        Filtered(body, n, Glide(3500.0, 180.0, t, Length) * k, 0.3).Low * Pluck(t, 0.002, 0.12);
     double crackle = NextNoise(noise) > 0.985 ? NextNoise(noise) : 0.0;
     v += 0.6 * Filtered(grit, crackle, 2500.0 * k, 0.5).Band * Pluck(t, 0.0, 0.18);
     v += 0.9 * Sine(thump, Glide(120.0, 40.0, t, 0.25) * k) * Pluck(t, 0.004, 0.09);
@@ -62,7 +63,8 @@ static std::vector<float> Spawn() {
     double tone = Saw(a, f * k) + Saw(b, f * 1.498 * k);
     double v = 0.5 * Filtered(voices, tone, Glide(2400.0, 300.0, t, Length) * k, 0.5).Low;
     v *= Fade(t, Length, 0.02, 0.5);
-    v += Filtered(boom, NextNoise(noise), Glide(1800.0, 90.0, t, 0.9) * k, 0.2).Low * Pluck(t, 0.003, 0.35);
+    v += Filtered(boom, NextNoise(noise), Glide(1800.0, 90.0, t, 0.9) * k, 0.2).Low *
+         Pluck(t, 0.003, 0.35);
     v += 0.8 * Sine(sub, Glide(90.0, 30.0, t, 1.0) * k) * Pluck(t, 0.005, 0.4);
     return v * Fade(t, Length, 0.001, 0.3);
   });
@@ -89,7 +91,8 @@ static std::vector<float> Bounce() {
   double a = 0.0, b = 0.0;
   return Render(Length, Pitch, [&](double t, double k) {
     double f = Glide(480.0, 240.0, t, Length);
-    double v = Sine(a, f * k) * Pluck(t, 0.002, 0.05) + 0.35 * Sine(b, f * 2.76 * k) * Pluck(t, 0.001, 0.02);
+    double v = Sine(a, f * k) * Pluck(t, 0.002, 0.05) +
+               0.35 * Sine(b, f * 2.76 * k) * Pluck(t, 0.001, 0.02);
     v += 0.5 * Filtered(click, NextNoise(noise), 3000.0 * k, 0.4).Band * Pluck(t, 0.0, 0.004);
     return v * Fade(t, Length, 0.001, 0.03);
   });
@@ -97,11 +100,9 @@ static std::vector<float> Bounce() {
 
 const Effect Effects[5] = {
     // File          HeardPitch  Peak   Make
-    {"shoot.wav",    0.5,        0.80,  Shoot},
-    {"kill.wav",     0.5,        0.85,  Kill},
-    {"spawn.wav",    0.5,        0.80,  Spawn},
-    {"thrust.wav",   1.5,        0.70,  Thrust},
-    {"bounce.wav",   2.0,        0.80,  Bounce},
+    {"shoot.wav", 0.5, 0.80, Shoot},   {"kill.wav", 0.5, 0.85, Kill},
+    {"spawn.wav", 0.5, 0.80, Spawn},   {"thrust.wav", 1.5, 0.70, Thrust},
+    {"bounce.wav", 2.0, 0.80, Bounce},
 };
 
 tSoundFile::Sound MakeEffect(const Effect& effect) {

@@ -47,7 +47,8 @@ bool Peek(const std::string& path, unsigned char (&start)[8], size_t& got, long&
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
   got = std::fread(start, 1, sizeof start, file);
-  bool ok = !std::ferror(file) && std::fseek(file, 0, SEEK_END) == 0 && (length = std::ftell(file)) >= 0;
+  bool ok =
+      !std::ferror(file) && std::fseek(file, 0, SEEK_END) == 0 && (length = std::ftell(file)) >= 0;
   int error = errno;
   std::fclose(file);
   errno = error;
@@ -59,12 +60,14 @@ int PngToGfx(const std::string& in, const std::string& out) {
   size_t got = 0;
   long length = 0;
   if (!Peek(in, start, got, length)) return Fail(in, std::strerror(errno));
-  if (got != sizeof start || std::memcmp(start, PngSignature, sizeof start) != 0) return Fail(in, "not a PNG file");
+  if (got != sizeof start || std::memcmp(start, PngSignature, sizeof start) != 0)
+    return Fail(in, "not a PNG file");
   int width = 0, height = 0, channels = 0;
   if (!stbi_info(in.c_str(), &width, &height, &channels))
     return Fail(in, std::string("unreadable PNG: ") + stbi_failure_reason());
   if (width > mGL::GfxMaxSide || height > mGL::GfxMaxSide)
-    return Fail(in, std::to_string(width) + " x " + std::to_string(height) + " is larger than GFX allows (32767 a side)");
+    return Fail(in, std::to_string(width) + " x " + std::to_string(height) +
+                        " is larger than GFX allows (32767 a side)");
   unsigned char* pixels = stbi_load(in.c_str(), &width, &height, &channels, mGL::GfxBytesPerPixel);
   if (!pixels) return Fail(in, std::string("unreadable PNG: ") + stbi_failure_reason());
   bool written = tGfxWrite::WriteGfx(
@@ -83,20 +86,22 @@ int GfxToPng(const std::string& in, const std::string& out) {
   int width = 0, height = 0;
   if (got == sizeof start && mGL::ReadGfxHeader(start, width, height) &&
       PngRowBytes(width, height) > PngLargestRowBytes)
-    return Fail(in, std::to_string(width) + " x " + std::to_string(height) +
-                        " is too large for the PNG writer: (4 x width + 1) x height may be at most " +
-                        std::to_string(PngLargestRowBytes) + " bytes");
+    return Fail(in,
+                std::to_string(width) + " x " + std::to_string(height) +
+                    " is too large for the PNG writer: (4 x width + 1) x height may be at most " +
+                    std::to_string(PngLargestRowBytes) + " bytes");
   mGL::GfxImage image{};
   if (!mGL::ReadGfx(in, image))
-    return Fail(in, "not a GFX file: it needs the magic \"gx32\" and a width and height of at least 1");
+    return Fail(in,
+                "not a GFX file: it needs the magic \"gx32\" and a width and height of at least 1");
   // The game shows a short pixel area as transparent; here it would pass unnoticed into the
   // artist's picture, so it is refused.
   std::uint64_t expected = mGL::GfxHeaderBytes + mGL::GfxPixelBytes(image.Width, image.Height);
   if (static_cast<std::uint64_t>(length) < expected)
-    return Fail(in, "the pixel area is cut short: the file has " + std::to_string(length) + " of its " +
-                        std::to_string(expected) + " bytes");
-  if (!stbi_write_png(out.c_str(), image.Width, image.Height, mGL::GfxBytesPerPixel, image.Pixels.data(),
-                      image.Width * mGL::GfxBytesPerPixel))
+    return Fail(in, "the pixel area is cut short: the file has " + std::to_string(length) +
+                        " of its " + std::to_string(expected) + " bytes");
+  if (!stbi_write_png(out.c_str(), image.Width, image.Height, mGL::GfxBytesPerPixel,
+                      image.Pixels.data(), image.Width * mGL::GfxBytesPerPixel))
     return Fail(out, "cannot write the PNG file");
   return 0;
 }
@@ -109,9 +114,10 @@ int main(int argc, char** argv) {
     if (EndsWith(in, ".png") && EndsWith(out, ".gfx")) return PngToGfx(in, out);
     if (EndsWith(in, ".gfx") && EndsWith(out, ".png")) return GfxToPng(in, out);
   }
-  std::fprintf(stderr,
-               "usage: vexmoor-gfx INPUT.png OUTPUT.gfx\n"
-               "       vexmoor-gfx INPUT.gfx OUTPUT.png\n"
-               "Converts between PNG and the game's GFX texture files (8-bit RGBA, top row first).\n");
+  std::fprintf(
+      stderr,
+      "usage: vexmoor-gfx INPUT.png OUTPUT.gfx\n"
+      "       vexmoor-gfx INPUT.gfx OUTPUT.png\n"
+      "Converts between PNG and the game's GFX texture files (8-bit RGBA, top row first).\n");
   return ExitUsage;
 }

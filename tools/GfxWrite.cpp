@@ -7,7 +7,8 @@
 
 namespace tGfxWrite {
 
-bool WriteGfx(const std::string& path, int width, int height, std::span<const std::uint8_t> pixels) {
+bool WriteGfx(const std::string& path, int width, int height,
+              std::span<const std::uint8_t> pixels) {
   if (width < 1 || height < 1 || width > mGL::GfxMaxSide || height > mGL::GfxMaxSide) return false;
   if (pixels.size() != mGL::GfxPixelBytes(width, height)) return false;
   const unsigned char header[mGL::GfxHeaderBytes] = {

@@ -1,4 +1,5 @@
-// Writing a GFX texture file: the magic "gx32", little-endian width and height, RGBA rows top first.
+// Writing a GFX texture file: the magic "gx32", little-endian width and height, RGBA rows top
+// first.
 #pragma once
 
 #include <cstdint>

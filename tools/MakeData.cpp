@@ -24,12 +24,14 @@ bool Settle(const std::string& path, bool written, const std::string& why) {
   }
   std::filesystem::remove(Passing(path), ignored);
   std::filesystem::remove(path, ignored);
-  std::fprintf(stderr, "vexmoor-makedata: cannot write %s: %s\n", path.c_str(), written ? "cannot rename it" : why.c_str());
+  std::fprintf(stderr, "vexmoor-makedata: cannot write %s: %s\n", path.c_str(),
+               written ? "cannot rename it" : why.c_str());
   return false;
 }
 
 bool WritePicture(const std::string& path, const tRaster::Image& image) {
-  return Settle(path, tGfxWrite::WriteGfx(Passing(path), image.Width, image.Height, image.Pixels), "the write failed");
+  return Settle(path, tGfxWrite::WriteGfx(Passing(path), image.Width, image.Height, image.Pixels),
+                "the write failed");
 }
 
 }  // namespace

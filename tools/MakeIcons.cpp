@@ -33,8 +33,8 @@ bool WritePng(const std::string& root, int side) {
   std::filesystem::create_directories(AppsFolder(root, size), error);
   const std::string path = (AppsFolder(root, size) / "vexmoor.png").string();
   const tRaster::Image icon = tPictures::MakeIcon(side);
-  if (error || !stbi_write_png(path.c_str(), icon.Width, icon.Height, BytesPerPixel, icon.Pixels.data(),
-                               icon.Width * BytesPerPixel))
+  if (error || !stbi_write_png(path.c_str(), icon.Width, icon.Height, BytesPerPixel,
+                               icon.Pixels.data(), icon.Width * BytesPerPixel))
     return Fail(path);
   return true;
 }
@@ -73,8 +73,8 @@ std::vector<std::uint8_t> IconImage(int side) {
   const tRaster::Image icon = tPictures::MakeIcon(side);
   std::vector<std::uint8_t> out;
   if (side >= tPictures::WindowsPngSide) {
-    stbi_write_png_to_func(AppendPng, &out, icon.Width, icon.Height, BytesPerPixel, icon.Pixels.data(),
-                           icon.Width * BytesPerPixel);
+    stbi_write_png_to_func(AppendPng, &out, icon.Width, icon.Height, BytesPerPixel,
+                           icon.Pixels.data(), icon.Width * BytesPerPixel);
     return out;
   }
   constexpr std::uint32_t HeaderBytes = 40;
@@ -85,17 +85,22 @@ std::vector<std::uint8_t> IconImage(int side) {
   Put32(out, 2 * width);  // the colours and the mask, one above the other
   Put16(out, 1);          // planes
   Put16(out, BitsPerPixel);
-  for (int field = 0; field < 6; ++field) Put32(out, 0);  // no compression, sizes and palette left to the reader
+  for (int field = 0; field < 6; ++field)
+    Put32(out, 0);  // no compression, sizes and palette left to the reader
   for (int y = side - 1; y >= 0; --y)
     for (int x = 0; x < side; ++x) {
-      const std::uint8_t* p = &icon.Pixels[(static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) * BytesPerPixel];
+      const std::uint8_t* p =
+          &icon.Pixels[(static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) *
+                       BytesPerPixel];
       out.insert(out.end(), {p[2], p[1], p[0], p[3]});
     }
   const std::size_t maskRow = (width + 31) / 32 * 4;
   for (int y = side - 1; y >= 0; --y) {
     std::vector<std::uint8_t> row(maskRow, 0);
     for (int x = 0; x < side; ++x)
-      if (icon.Pixels[(static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) * BytesPerPixel + 3] == 0)
+      if (icon.Pixels[(static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) *
+                          BytesPerPixel +
+                      3] == 0)
         row[static_cast<std::size_t>(x) / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
     out.insert(out.end(), row.begin(), row.end());
   }
@@ -117,8 +122,8 @@ bool WriteIco(const std::string& path) {
     images.push_back(IconImage(side));
     const auto stored = static_cast<std::uint8_t>(side >= 256 ? 0 : side);  // 0 stands for 256
     out.insert(out.end(), {stored, stored, 0, 0});  // width, height, no palette, reserved
-    Put16(out, 1);   // planes
-    Put16(out, 32);  // bits a pixel
+    Put16(out, 1);                                  // planes
+    Put16(out, 32);                                 // bits a pixel
     Put32(out, static_cast<std::uint32_t>(images.back().size()));
     Put32(out, offset);
     offset += static_cast<std::uint32_t>(images.back().size());

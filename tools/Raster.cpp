@@ -9,7 +9,8 @@
 
 namespace tRaster {
 
-// How far the edge of a stroke fades, in canvas pixels: about one pixel keeps lines smooth but sharp.
+// How far the edge of a stroke fades, in canvas pixels: about one pixel keeps lines smooth but
+// sharp.
 constexpr float EdgeSoftness = 1.0f;
 // Curves of the letters are cut into this many straight pieces.
 constexpr int CurvePieces = 8;
@@ -52,8 +53,10 @@ static PixelBox Reach(const Canvas& canvas, const Frame& f, float minX, float mi
   PixelBox box;
   box.X0 = std::max(0, static_cast<int>(std::floor((minX - reach) * f.ScaleX + f.OffsetX)));
   box.Y0 = std::max(0, static_cast<int>(std::floor((minY - reach) * f.ScaleY + f.OffsetY)));
-  box.X1 = std::min(canvas.Width - 1, static_cast<int>(std::ceil((maxX + reach) * f.ScaleX + f.OffsetX)));
-  box.Y1 = std::min(canvas.Height - 1, static_cast<int>(std::ceil((maxY + reach) * f.ScaleY + f.OffsetY)));
+  box.X1 = std::min(canvas.Width - 1,
+                    static_cast<int>(std::ceil((maxX + reach) * f.ScaleX + f.OffsetX)));
+  box.Y1 = std::min(canvas.Height - 1,
+                    static_cast<int>(std::ceil((maxY + reach) * f.ScaleY + f.OffsetY)));
   return box;
 }
 
@@ -81,7 +84,8 @@ void Stroke(Canvas& canvas, const Frame& frame, const std::vector<Polyline>& lin
       Point p = DesignPoint(frame, x, y);
       float d = std::numeric_limits<float>::max();
       for (const Polyline& line : lines)
-        for (size_t i = 1; i < line.size(); ++i) d = std::min(d, SegmentDistance(p, line[i - 1], line[i]));
+        for (size_t i = 1; i < line.size(); ++i)
+          d = std::min(d, SegmentDistance(p, line[i - 1], line[i]));
       if (d > reach) continue;
       if (glowRadius > 0.0f) {
         float g = d / glowRadius;
@@ -109,7 +113,8 @@ bool LoadFont(const std::string& path, Font& font) {
   font.Data.clear();
   unsigned char chunk[65536];
   size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) font.Data.insert(font.Data.end(), chunk, chunk + got);
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    font.Data.insert(font.Data.end(), chunk, chunk + got);
   std::fclose(file);
   if (font.Data.empty()) return false;
   int offset = stbtt_GetFontOffsetForIndex(font.Data.data(), 0);
@@ -122,7 +127,8 @@ static float FontScale(const Font& font, float height) {
 
 // Calls place(codepoint, penX) for each letter, with penX the design-unit offset from the start.
 template <typename Place>
-static float Layout(const Font& font, const std::string& text, float height, float spacing, Place place) {
+static float Layout(const Font& font, const std::string& text, float height, float spacing,
+                    Place place) {
   float scale = FontScale(font, height);
   float pen = 0.0f;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -132,7 +138,9 @@ static float Layout(const Font& font, const std::string& text, float height, flo
     stbtt_GetCodepointHMetrics(&font.Info, c, &advance, &bearing);
     pen += static_cast<float>(advance) * scale;
     if (i + 1 < text.size()) {
-      pen += static_cast<float>(stbtt_GetCodepointKernAdvance(&font.Info, c, static_cast<unsigned char>(text[i + 1]))) * scale;
+      pen += static_cast<float>(stbtt_GetCodepointKernAdvance(
+                 &font.Info, c, static_cast<unsigned char>(text[i + 1]))) *
+             scale;
       pen += spacing;
     }
   }
@@ -151,17 +159,21 @@ void FillText(Canvas& canvas, const Frame& frame, const Font& font, const std::s
   Layout(font, text, height, spacing, [&](int c, float pen) {
     float originX = (baseline.X + pen) * frame.ScaleX + frame.OffsetX;
     float originY = baseline.Y * frame.ScaleY + frame.OffsetY;
-    int whole = static_cast<int>(std::floor(originX)), wholeY = static_cast<int>(std::floor(originY));
-    float shiftX = originX - static_cast<float>(whole), shiftY = originY - static_cast<float>(wholeY);
+    int whole = static_cast<int>(std::floor(originX)),
+        wholeY = static_cast<int>(std::floor(originY));
+    float shiftX = originX - static_cast<float>(whole),
+          shiftY = originY - static_cast<float>(wholeY);
     int x0, y0, x1, y1;
     stbtt_GetCodepointBitmapBoxSubpixel(&font.Info, c, sx, sy, shiftX, shiftY, &x0, &y0, &x1, &y1);
     int w = x1 - x0, h = y1 - y0;
     if (w <= 0 || h <= 0) return;
     bitmap.assign(static_cast<size_t>(w) * h, 0);
-    stbtt_MakeCodepointBitmapSubpixel(&font.Info, bitmap.data(), w, h, w, sx, sy, shiftX, shiftY, c);
+    stbtt_MakeCodepointBitmapSubpixel(&font.Info, bitmap.data(), w, h, w, sx, sy, shiftX, shiftY,
+                                      c);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
-        Blend(canvas, whole + x0 + x, wholeY + y0 + y, colour, static_cast<float>(bitmap[static_cast<size_t>(y) * w + x]) / 255.0f);
+        Blend(canvas, whole + x0 + x, wholeY + y0 + y, colour,
+              static_cast<float>(bitmap[static_cast<size_t>(y) * w + x]) / 255.0f);
   });
 }
 
@@ -173,7 +185,9 @@ std::vector<std::vector<Polyline>> LetterOutlines(const Font& font, const std::s
     std::vector<Polyline>& lines = letters.emplace_back();
     stbtt_vertex* vertices = nullptr;
     int count = stbtt_GetCodepointShape(&font.Info, c, &vertices);
-    auto at = [&](float fx, float fy) { return Point{baseline.X + pen + fx * scale, baseline.Y - fy * scale}; };
+    auto at = [&](float fx, float fy) {
+      return Point{baseline.X + pen + fx * scale, baseline.Y - fy * scale};
+    };
     Point last{0.0f, 0.0f};
     for (int i = 0; i < count; ++i) {
       const stbtt_vertex& v = vertices[i];
@@ -200,7 +214,9 @@ std::vector<std::vector<Polyline>> LetterOutlines(const Font& font, const std::s
 Image ToImage(const Canvas& canvas) {
   Image image{canvas.Width, canvas.Height, {}};
   image.Pixels.resize(canvas.Pixels.size() * 4);
-  auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  auto byte = [](float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+  };
   for (size_t i = 0; i < canvas.Pixels.size(); ++i) {
     const Colour& c = canvas.Pixels[i];
     image.Pixels[4 * i + 0] = byte(c.R);

@@ -24,15 +24,16 @@ struct Point {
 
 // Straight (not premultiplied) colour, top row first.
 struct Canvas {
-  int Width;                  // pixels
-  int Height;                 // pixels
+  int Width;   // pixels
+  int Height;  // pixels
   std::vector<Colour> Pixels;
 };
 
-// Where a picture is composed: design units map to canvas pixels as canvas = design x Scale + Offset,
-// per axis, so a picture that the game squeezes can be drawn in the proportions the player sees.
+// Where a picture is composed: design units map to canvas pixels as canvas = design x Scale +
+// Offset, per axis, so a picture that the game squeezes can be drawn in the proportions the player
+// sees.
 struct Frame {
-  float ScaleX;   // canvas pixels per design unit
+  float ScaleX;  // canvas pixels per design unit
   float ScaleY;
   float OffsetX;  // canvas pixels
   float OffsetY;
@@ -65,13 +66,14 @@ bool LoadFont(const std::string& path, Font& font);
 // The advance of the text at the given height (design units, ascent to descent), for centring.
 float TextWidth(const Font& font, const std::string& text, float height, float spacing);
 
-// Filled text with its baseline starting at a design point; spacing adds design units between letters.
+// Filled text with its baseline starting at a design point; spacing adds design units between
+// letters.
 void FillText(Canvas& canvas, const Frame& frame, const Font& font, const std::string& text,
               Point baseline, float height, float spacing, Colour colour);
 
 // The outlines of each letter of text as polylines in design units, one set per letter, for Stroke.
-std::vector<std::vector<Polyline>> LetterOutlines(const Font& font, const std::string& text, Point baseline,
-                                   float height, float spacing);
+std::vector<std::vector<Polyline>> LetterOutlines(const Font& font, const std::string& text,
+                                                  Point baseline, float height, float spacing);
 
 // A finished picture: 8-bit RGBA, top row first, as a GFX file holds it.
 struct Image {

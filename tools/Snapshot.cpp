@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     }
   XDestroyImage(image);
   XCloseDisplay(display);
-  if (!stbi_write_png(argv[2], attributes.width, attributes.height, 3, pixels.data(), 3 * attributes.width)) {
+  if (!stbi_write_png(argv[2], attributes.width, attributes.height, 3, pixels.data(),
+                      3 * attributes.width)) {
     std::fprintf(stderr, "vexmoor-snap: cannot write %s\n", argv[2]);
     return 1;
   }

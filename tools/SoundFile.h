@@ -1,5 +1,5 @@
-// Sound files through libsndfile: the generator writes 16-bit WAV effects and the MP3 theme with it,
-// and the tests read them back the way the game's sound layer does.
+// Sound files through libsndfile: the generator writes 16-bit WAV effects and the MP3 theme with
+// it, and the tests read them back the way the game's sound layer does.
 #pragma once
 
 #include <string>
@@ -9,7 +9,7 @@ namespace tSoundFile {
 
 // Samples are floats in -1 to 1, channels interleaved.
 struct Sound {
-  int Rate;                    // frames per second
+  int Rate;  // frames per second
   int Channels;
   std::vector<float> Samples;
 };

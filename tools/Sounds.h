@@ -11,8 +11,8 @@ namespace tSounds {
 // way: what the player hears is the sound as designed, at HeardPitch times the written speed.
 struct Effect {
   const char* File;
-  double HeardPitch;        // the pitch factor the game plays it at
-  double Peak;              // largest sample magnitude, below full scale
+  double HeardPitch;             // the pitch factor the game plays it at
+  double Peak;                   // largest sample magnitude, below full scale
   std::vector<float> (*Make)();  // mono samples at the synthesis rate
 };
 

@@ -68,7 +68,8 @@ FilterOut Filtered(Filter& filter, double input, double cutoff, double resonance
     double g = std::tan(Pi * std::min(cutoff, 0.45 * SampleRate) / SampleRate);
     filter.Cutoff = cutoff, filter.Resonance = resonance;
     filter.K = 2.0 * (1.0 - resonance);
-    filter.A1 = 1.0 / (1.0 + g * (g + filter.K)), filter.A2 = g * filter.A1, filter.A3 = g * filter.A2;
+    filter.A1 = 1.0 / (1.0 + g * (g + filter.K)), filter.A2 = g * filter.A1,
+    filter.A3 = g * filter.A2;
   }
   double k = filter.K, a1 = filter.A1, a2 = filter.A2, a3 = filter.A3;
   double v3 = input - filter.Low;

@@ -1,5 +1,6 @@
 // The building blocks of the generator's sounds: a noise source with a fixed start, oscillators
-// that keep their edges clean, a resonant filter and envelopes. Times in seconds, frequencies in hertz.
+// that keep their edges clean, a resonant filter and envelopes. Times in seconds, frequencies in
+// hertz.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,7 @@ double Sine(double& phase, double frequency);
 // A two-pole state-variable filter; Resonance 0 to about 0.9.
 // Start one as Filter{}; it keeps its coefficients for as long as its cutoff stays the same.
 struct Filter {
-  double Low;   // the two integrators' state
+  double Low;  // the two integrators' state
   double Band;
   double Cutoff, Resonance, K, A1, A2, A3;
 };

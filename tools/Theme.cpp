@@ -14,18 +14,18 @@ namespace tSounds {
 
 using namespace tSynth;
 
-constexpr int StepFrames = 6300;            // one sixteenth note at 105 beats a minute
+constexpr int StepFrames = 6300;  // one sixteenth note at 105 beats a minute
 constexpr int StepsPerBar = 16;
 constexpr int BarFrames = StepFrames * StepsPerBar;
 constexpr int Bars = 24;
 constexpr int LoopFrames = BarFrames * Bars;
-constexpr double ThemePeak = 0.7;            // leaves the encoder room for its overshoot
-constexpr int EchoSteps = 3;                 // the lead's and the arpeggio's echo, in sixteenths
+constexpr double ThemePeak = 0.7;  // leaves the encoder room for its overshoot
+constexpr int EchoSteps = 3;       // the lead's and the arpeggio's echo, in sixteenths
 constexpr double EchoGain = 0.35;
 
 struct Chord {
-  int Bass;                   // MIDI note
-  std::array<int, 3> Tones;   // MIDI notes of the pad, low to high
+  int Bass;                  // MIDI note
+  std::array<int, 3> Tones;  // MIDI notes of the pad, low to high
 };
 
 constexpr Chord Am{45, {57, 60, 64}}, F{41, {53, 57, 60}}, C{48, {55, 60, 64}}, G{43, {55, 59, 62}},
@@ -34,26 +34,25 @@ constexpr Chord Am{45, {57, 60, 64}}, F{41, {53, 57, 60}}, C{48, {55, 60, 64}}, 
 // One row per bar: the chord and which parts play.
 struct Bar {
   Chord Harmony;
-  int Lead;         // the melody line of the bar in Melodies, or -1
+  int Lead;  // the melody line of the bar in Melodies, or -1
   bool Bass;
-  int Drums;        // 0 none, 1 kick and hats, 2 with snare
+  int Drums;  // 0 none, 1 kick and hats, 2 with snare
 };
 
 // Eight eighth notes a bar: a note name starts a note, "-" holds it, "." rests.
 const std::array<std::string, 16> Melodies = {
-    "A4 - C5 - F5 - E5 C5", "D5 - - B4 G4 - . .",   "E5 - D5 - B4 - G4 -",  "A4 - - - . . C5 D5",
-    "E5 - F5 - A5 - G5 F5", "G5 - D5 - B4 - D5 -",  "E5 - - D5 B4 - G#4 -", "A4 - - - - - . .",
-    "C5 - - - E5 - A5 -",   "G5 - F5 - - - C5 -",   "E5 - - - G5 - E5 -",   "D5 - - - - - . .",
-    "F5 - - - E5 - D5 -",   "E5 - - - B4 - G4 -",   "A4 - C5 - F5 - A5 -",  "G5 - - - B4 - D5 -",
+    "A4 - C5 - F5 - E5 C5", "D5 - - B4 G4 - . .",  "E5 - D5 - B4 - G4 -",  "A4 - - - . . C5 D5",
+    "E5 - F5 - A5 - G5 F5", "G5 - D5 - B4 - D5 -", "E5 - - D5 B4 - G#4 -", "A4 - - - - - . .",
+    "C5 - - - E5 - A5 -",   "G5 - F5 - - - C5 -",  "E5 - - - G5 - E5 -",   "D5 - - - - - . .",
+    "F5 - - - E5 - D5 -",   "E5 - - - B4 - G4 -",  "A4 - C5 - F5 - A5 -",  "G5 - - - B4 - D5 -",
 };
 
 const std::array<Bar, Bars> Score = {{
-    {Am, -1, false, 0}, {F, -1, false, 0}, {C, -1, true, 0},  {G, -1, true, 0},
-    {Am, -1, true, 1},  {F, -1, true, 1},  {C, -1, true, 1},  {G, -1, true, 1},
-    {F, 0, true, 2},    {G, 1, true, 2},   {Em, 2, true, 2},  {Am, 3, true, 2},
-    {F, 4, true, 2},    {G, 5, true, 2},   {E, 6, true, 2},   {Am, 7, true, 2},
-    {Am, 8, true, 1},   {F, 9, true, 1},   {C, 10, true, 1},  {G, 11, true, 1},
-    {Dm, 12, true, 2},  {Em, 13, true, 2}, {F, 14, true, 1},  {G, 15, true, 0},
+    {Am, -1, false, 0}, {F, -1, false, 0}, {C, -1, true, 0}, {G, -1, true, 0}, {Am, -1, true, 1},
+    {F, -1, true, 1},   {C, -1, true, 1},  {G, -1, true, 1}, {F, 0, true, 2},  {G, 1, true, 2},
+    {Em, 2, true, 2},   {Am, 3, true, 2},  {F, 4, true, 2},  {G, 5, true, 2},  {E, 6, true, 2},
+    {Am, 7, true, 2},   {Am, 8, true, 1},  {F, 9, true, 1},  {C, 10, true, 1}, {G, 11, true, 1},
+    {Dm, 12, true, 2},  {Em, 13, true, 2}, {F, 14, true, 1}, {G, 15, true, 0},
 }};
 
 struct Ring {
@@ -111,8 +110,8 @@ static void BassLine(Ring& ring, long start, const Chord& chord) {
     Play(ring, start + eighth * 2L * StepFrames, 0.4, 0.0, [&](double t) {
       double v = Triangle(phase, f) + 0.5 * Saw(phase2, f);
       if (frame++ % ControlFrames == 0) cutoff = 250.0 + 900.0 * Pluck(t, 0.0, 0.06);
-      return 0.15 * Filtered(filter, v, cutoff, 0.4).Low *
-             Pluck(t, 0.004, 0.16) * Fade(t, 0.4, 0.001, 0.1);
+      return 0.15 * Filtered(filter, v, cutoff, 0.4).Low * Pluck(t, 0.004, 0.16) *
+             Fade(t, 0.4, 0.001, 0.1);
     });
   }
 }
@@ -132,7 +131,8 @@ static void Arpeggio(Ring& ring, long start, const Chord& chord, int bar) {
       Play(ring, start + (step + echo * EchoSteps) * static_cast<long>(StepFrames), 0.3,
            echo % 2 == 0 ? pan : -pan, [&](double t) {
              double v = Pulse(phase, f, 0.25);
-             return g * Filtered(filter, v, 2200.0, 0.2).Low * Pluck(t, 0.003, 0.07) * Fade(t, 0.3, 0.001, 0.05);
+             return g * Filtered(filter, v, 2200.0, 0.2).Low * Pluck(t, 0.003, 0.07) *
+                    Fade(t, 0.3, 0.001, 0.05);
            });
     }
   }
@@ -157,7 +157,9 @@ static void Lead(Ring& ring, long start, const std::string& line) {
     for (int echo = 0; echo < 3; ++echo) {
       double phase = 0.0, phase2 = 0.0, vibrato = 0.0;
       double g = 0.16 * std::pow(EchoGain, echo);
-      Play(ring, start + (2L * static_cast<long>(i) * StepFrames) + echo * EchoSteps * static_cast<long>(StepFrames),
+      Play(ring,
+           start + (2L * static_cast<long>(i) * StepFrames) +
+               echo * EchoSteps * static_cast<long>(StepFrames),
            total, echo == 0 ? 0.1 : (echo == 1 ? -0.5 : 0.5), [&](double t) {
              double depth = 0.006 * std::min(1.0, std::max(0.0, (t - 0.15) / 0.3));
              double fv = f * (1.0 + depth * Sine(vibrato, 5.0));
@@ -175,14 +177,16 @@ static void Drums(Ring& ring, long start, int level, Noise& noise) {
     if (step == 0 || step == 8 || (level == 2 && step == 10)) {
       double phase = 0.0;
       Play(ring, at, 0.35, 0.0, [&](double t) {
-        return 0.3 * Sine(phase, Glide(120.0, 42.0, t, 0.09)) * Pluck(t, 0.002, 0.11) * Fade(t, 0.35, 0.0005, 0.05);
+        return 0.3 * Sine(phase, Glide(120.0, 42.0, t, 0.09)) * Pluck(t, 0.002, 0.11) *
+               Fade(t, 0.35, 0.0005, 0.05);
       });
     }
     if (level == 2 && (step == 4 || step == 12)) {
       Filter filter{};
       double phase = 0.0;
       Play(ring, at, 0.3, 0.1, [&](double t) {
-        double v = 0.22 * Filtered(filter, NextNoise(noise), 1900.0, 0.3).Band * Pluck(t, 0.001, 0.07);
+        double v =
+            0.22 * Filtered(filter, NextNoise(noise), 1900.0, 0.3).Band * Pluck(t, 0.001, 0.07);
         v += 0.12 * Sine(phase, 185.0) * Pluck(t, 0.001, 0.05);
         return v * Fade(t, 0.3, 0.0005, 0.05);
       });
@@ -191,8 +195,8 @@ static void Drums(Ring& ring, long start, int level, Noise& noise) {
       Filter filter{};
       double gain = step % 4 == 2 ? 0.09 : 0.05;
       Play(ring, at, 0.08, 0.3, [&](double t) {
-        return gain * Filtered(filter, NextNoise(noise), 7000.0, 0.1).High * Pluck(t, 0.0005, 0.018) *
-               Fade(t, 0.08, 0.0005, 0.02);
+        return gain * Filtered(filter, NextNoise(noise), 7000.0, 0.1).High *
+               Pluck(t, 0.0005, 0.018) * Fade(t, 0.08, 0.0005, 0.02);
       });
     }
   }
@@ -200,7 +204,16 @@ static void Drums(Ring& ring, long start, int level, Noise& noise) {
 
 // Each part is rendered on a ring of its own, on a thread of its own, and the rings are summed in a
 // fixed order, so the result does not depend on which thread finishes first.
-enum Part { PadLowPart, PadMiddlePart, PadHighPart, ArpeggioPart, BassPart, LeadPart, DrumPart, Parts };
+enum Part {
+  PadLowPart,
+  PadMiddlePart,
+  PadHighPart,
+  ArpeggioPart,
+  BassPart,
+  LeadPart,
+  DrumPart,
+  Parts
+};
 
 static void RenderPart(Part part, Ring& ring) {
   Noise noise{0x5EED1E55u};
@@ -260,7 +273,8 @@ static std::vector<double> Room(const std::vector<double>& send, int spread) {
 tSoundFile::Sound MakeTheme() {
   constexpr double RoomSend = 0.02;  // of the melodic parts, into each side of the room
   constexpr int RightSpread = 23;    // frames added to the right side's delays
-  std::vector<Ring> rings(Parts, Ring{std::vector<double>(LoopFrames), std::vector<double>(LoopFrames)});
+  std::vector<Ring> rings(Parts,
+                          Ring{std::vector<double>(LoopFrames), std::vector<double>(LoopFrames)});
   std::vector<std::thread> workers;
   workers.reserve(Parts);
   for (int part = 0; part < Parts; ++part)

@@ -44,11 +44,17 @@ void Form_KeyDown(int keyCode, int) { SetKey(keyCode, true); }
 
 void Form_KeyUp(int keyCode, int) { SetKey(keyCode, false); }
 
-void Form_MouseDown(int button, int, float x, float y) { mInput::MouseDown(Round(x), Round(y), button); }
+void Form_MouseDown(int button, int, float x, float y) {
+  mInput::MouseDown(Round(x), Round(y), button);
+}
 
-void Form_MouseUp(int button, int, float x, float y) { mInput::MouseUp(Round(x), Round(y), button); }
+void Form_MouseUp(int button, int, float x, float y) {
+  mInput::MouseUp(Round(x), Round(y), button);
+}
 
-void Form_MouseMove(int button, int, float x, float y) { mInput::MouseMove(Round(x), Round(y), button); }
+void Form_MouseMove(int button, int, float x, float y) {
+  mInput::MouseMove(Round(x), Round(y), button);
+}
 
 // The picture stays 512 x 512 at the lower-left corner whatever the window's size. Before the
 // GL context exists the call reaches no context and does nothing.

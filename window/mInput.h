@@ -5,11 +5,11 @@
 
 namespace mInput {
 
-constexpr int KeyCount = 256;  // virtual-key codes 0 to 255
-constexpr int ButtonCount = 4; // left, right, middle; entry 3 is never written
+constexpr int KeyCount = 256;   // virtual-key codes 0 to 255
+constexpr int ButtonCount = 4;  // left, right, middle; entry 3 is never written
 
-extern std::array<bool, KeyCount> Keys;           // true while the key is held
-extern std::array<bool, ButtonCount> MouseButtons; // true while the button is held
+extern std::array<bool, KeyCount> Keys;             // true while the key is held
+extern std::array<bool, ButtonCount> MouseButtons;  // true while the button is held
 extern int MouseX;
 extern int MouseY;
 extern int MouseDownX;

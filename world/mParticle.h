@@ -6,17 +6,17 @@
 namespace mParticle {
 
 struct Particle {
-  float X;     // position, field units
+  float X;  // position, field units
   float Y;
-  float VX;    // velocity, units per second; never changes after the particle is made
+  float VX;  // velocity, units per second; never changes after the particle is made
   float VY;
   float Life;  // remaining life in seconds; 1 when emitted
 };
 
-constexpr int TableSize = 256;     // entries 0 to 255; entry 0 is never used
-constexpr int MaxLive = 255;       // live entries are 1 to ParticleCount
-constexpr float NewLife = 1.0f;    // seconds
-constexpr float SpeedScale = 5.0f; // velocity components span +-2.5 x spread units per second
+constexpr int TableSize = 256;      // entries 0 to 255; entry 0 is never used
+constexpr int MaxLive = 255;        // live entries are 1 to ParticleCount
+constexpr float NewLife = 1.0f;     // seconds
+constexpr float SpeedScale = 5.0f;  // velocity components span +-2.5 x spread units per second
 
 extern std::array<Particle, TableSize> Particles;
 extern int ParticleCount;

@@ -38,7 +38,7 @@ using mUnit::Bullets;
 constexpr float CellsPerUnit = 0.0625f;  // cells of 16 units
 constexpr float FirstCell = -17.0f;      // the field is cells -16 to 15; all beyond clamps here
 constexpr float LastCell = 16.0f;
-constexpr int Lanes = 36;                // cells -17 to 16 at 1 to 34, an empty lane each side
+constexpr int Lanes = 36;  // cells -17 to 16 at 1 to 34, an empty lane each side
 constexpr int SetWords = mUnit::TableSize / 64;
 
 // Bit j % 64 of word j / 64 of a lane stands for bullet entry j. Words first, so that a step
@@ -49,7 +49,7 @@ LaneSets Columns{};
 LaneSets Rows{};
 LaneSets ColumnsNear{};  // the bullets of a column and of its two neighbours
 LaneSets RowsNear{};
-int UsedWords = 0;       // words that hold a live entry this step
+int UsedWords = 0;  // words that hold a live entry this step
 
 // Clamping to whole cells first and flooring after gives the same cell as the other way round,
 // and keeps the conversion to int in range.
@@ -57,7 +57,7 @@ int Lane(float v) {
   float c = v * CellsPerUnit;
   if (!(c >= FirstCell)) c = FirstCell;  // a NaN lands here too; the exact test refuses it
   if (c > LastCell) c = LastCell;
-  int cell = static_cast<int>(c);                   // toward zero
+  int cell = static_cast<int>(c);                     // toward zero
   if (static_cast<float>(cell) > c) cell = cell - 1;  // down, for the negative ones
   return cell - static_cast<int>(FirstCell) + 1;
 }
@@ -160,9 +160,7 @@ void SteerAlien(mUnit::Alien& a) {
   float aimY = mUnit::PlayerY - a.Y;
   float speed = AlienSpeedSlow;
   switch (a.Kind) {
-    case 1:
-      speed = AlienSpeedFast;
-      break;
+    case 1: speed = AlienSpeedFast; break;
     case 2:  // where the ship will be in one second
       aimX = aimX + mUnit::PlayerVX;
       aimY = aimY + mUnit::PlayerVY;
@@ -171,8 +169,7 @@ void SteerAlien(mUnit::Alien& a) {
       aimX = aimX - mUnit::PlayerVY;
       aimY = aimY + mUnit::PlayerVX;
       break;
-    default:
-      break;
+    default: break;
   }
   const double d = std::sqrt(static_cast<double>(aimX) * aimX + static_cast<double>(aimY) * aimY);
   // Sitting exactly on its aim point the alien has no direction: it waits for the next step

@@ -3,19 +3,19 @@
 
 namespace mPhysics {
 
-constexpr float TurnRate = 4.1887903f;       // radians per second (240 degrees)
-constexpr float Thrust = 200.0f;             // units per second squared, along the heading
-constexpr float Drag = 1.0f;                 // per second
-constexpr float FireInterval = 0.3f;         // seconds between shots
+constexpr float TurnRate = 4.1887903f;         // radians per second (240 degrees)
+constexpr float Thrust = 200.0f;               // units per second squared, along the heading
+constexpr float Drag = 1.0f;                   // per second
+constexpr float FireInterval = 0.3f;           // seconds between shots
 constexpr float ThrustSoundInterval = 0.075f;  // seconds between thrust sounds
-constexpr float SpawnIntervalBase = 0.5f;    // seconds, plus a random 0 to 1
-constexpr float KindScale = 4.0f;            // Kind is the whole part of 4 x r squared
-constexpr float Border = 256.0f;             // half-width of the field, units
-constexpr float BounceSoundSpeed = 10.0f;    // units per second; a bounce is heard only above it
-constexpr float AlienSpeedSlow = 35.0f;      // units per second, kinds 0, 2 and 3
-constexpr float AlienSpeedFast = 50.0f;      // units per second, kind 1
-constexpr double HitDistance = 16.0;         // units: a bullet closer than this hits an alien
-constexpr double ContactDistance = 24.0;     // units: an alien closer than this ends the game
+constexpr float SpawnIntervalBase = 0.5f;      // seconds, plus a random 0 to 1
+constexpr float KindScale = 4.0f;              // Kind is the whole part of 4 x r squared
+constexpr float Border = 256.0f;               // half-width of the field, units
+constexpr float BounceSoundSpeed = 10.0f;      // units per second; a bounce is heard only above it
+constexpr float AlienSpeedSlow = 35.0f;        // units per second, kinds 0, 2 and 3
+constexpr float AlienSpeedFast = 50.0f;        // units per second, kind 1
+constexpr double HitDistance = 16.0;           // units: a bullet closer than this hits an alien
+constexpr double ContactDistance = 24.0;       // units: an alien closer than this ends the game
 // The squared distances compared in their place: the same decision without a square root.
 constexpr double HitDistanceSquared = HitDistance * HitDistance;
 constexpr double ContactDistanceSquared = ContactDistance * ContactDistance;
@@ -24,7 +24,7 @@ constexpr double MillisecondsToSeconds = 0.001;
 
 // Thrust trail and hit burst.
 constexpr int TrailCount = 1;
-constexpr float TrailSpread = 5.0f;   // units
+constexpr float TrailSpread = 5.0f;  // units
 constexpr int BurstCount = 50;
 constexpr float BurstSpread = 15.0f;  // units
 
@@ -37,7 +37,7 @@ constexpr int KeyCtrl = 17;
 // Sound slots of the effects; Main loads the sounds into them.
 constexpr int SoundShoot = 1;
 constexpr int SoundKill = 2;
-constexpr int SoundSpawn = 3;   // heard when an alien reaches the ship
+constexpr int SoundSpawn = 3;  // heard when an alien reaches the ship
 constexpr int SoundThrust = 4;
 constexpr int SoundBounce = 5;
 

@@ -22,8 +22,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string Folder;      // the benchmark's own: the capture and any generated sounds
-std::string SoundFolder; // where the six sounds are read from
+std::string Folder;       // the benchmark's own: the capture and any generated sounds
+std::string SoundFolder;  // where the six sounds are read from
 std::string CapturePath;
 
 struct SoundFile {
@@ -35,8 +35,8 @@ struct SoundFile {
 // The game's own files when the build has put them beside the benchmark; otherwise stand-ins
 // like them: a long stereo theme and five short effects.
 constexpr SoundFile GameSounds[] = {
-    {"theme.mp3", 220.0f, 60.0f, 2}, {"shoot.wav", 880.0f, 0.15f, 1},
-    {"kill.wav", 330.0f, 0.5f, 1},   {"spawn.wav", 550.0f, 0.3f, 1},
+    {"theme.mp3", 220.0f, 60.0f, 2},  {"shoot.wav", 880.0f, 0.15f, 1},
+    {"kill.wav", 330.0f, 0.5f, 1},    {"spawn.wav", 550.0f, 0.3f, 1},
     {"thrust.wav", 110.0f, 0.25f, 1}, {"bounce.wav", 660.0f, 0.1f, 1},
 };
 

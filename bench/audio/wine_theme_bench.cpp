@@ -17,20 +17,23 @@ int main(int argc, char** argv) {
   }
   const std::string player = argv[1], folder = argv[3], theme = folder + "/theme.mp3";
   std::filesystem::copy(argv[2], theme, std::filesystem::copy_options::overwrite_existing);
-  const std::string capture = folder + "/plain-theme.capture.wav", log = folder + "/plain-theme.log";
+  const std::string capture = folder + "/plain-theme.capture.wav",
+                    log = folder + "/plain-theme.log";
   int status = 0;
   {
     winesound::SinkRecording recording(capture);
-    status = winesound::Wait(winesound::SpawnUnderWine({player, "plain-theme", "Z:" + folder}, log));
+    status =
+        winesound::Wait(winesound::SpawnUnderWine({player, "plain-theme", "Z:" + folder}, log));
     recording.Stop();
   }
   if (status != 0) {
-    std::fprintf(stderr, "the player ended with status %d:\n%s", status, winesound::Slurp(log).c_str());
+    std::fprintf(stderr, "the player ended with status %d:\n%s", status,
+                 winesound::Slurp(log).c_str());
     return 1;
   }
   constexpr float Loud = 0.01f;
-  const soundtest::Steadiness s =
-      soundtest::MeasureSteadiness(soundtest::ReadCapture(capture), soundtest::ReadSound(theme), Loud);
+  const soundtest::Steadiness s = soundtest::MeasureSteadiness(soundtest::ReadCapture(capture),
+                                                               soundtest::ReadSound(theme), Loud);
   std::printf("plain-theme: %s\n", soundtest::Describe(s).c_str());
   return s.Found ? 0 : 1;
 }

@@ -25,7 +25,8 @@ BENCHMARK(Aliens)->Unit(benchmark::kMillisecond);
 
 void Effects(benchmark::State& state) {
   for (auto _ : state)
-    for (const tSounds::Effect& effect : tSounds::Effects) benchmark::DoNotOptimize(tSounds::MakeEffect(effect));
+    for (const tSounds::Effect& effect : tSounds::Effects)
+      benchmark::DoNotOptimize(tSounds::MakeEffect(effect));
 }
 BENCHMARK(Effects)->Unit(benchmark::kMillisecond);
 
@@ -36,7 +37,9 @@ BENCHMARK(ThemeSynthesis)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void ThemeEncoding(benchmark::State& state) {
   tSoundFile::Sound theme = tSounds::MakeTheme();
-  std::string path = (std::filesystem::temp_directory_path() / ("vexmoor-bench-" + std::to_string(getpid()) + ".mp3")).string();
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("vexmoor-bench-" + std::to_string(getpid()) + ".mp3"))
+                         .string();
   for (auto _ : state)
     if (!tSoundFile::WriteMp3(path, theme)) state.SkipWithError("cannot write");
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));

@@ -34,16 +34,18 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr int ShipBox = 24;              // pixels from the centre that the ship's outline stays within
-constexpr auto StillFor = 60ms;          // no change for this long: the picture is still (six passes)
-constexpr auto EventLimit = 10s;         // the longest wait for a window, a game or a turn
-constexpr auto GrabEvery = 200us;        // between two looks at the window
+constexpr int ShipBox = 24;        // pixels from the centre that the ship's outline stays within
+constexpr auto StillFor = 60ms;    // no change for this long: the picture is still (six passes)
+constexpr auto EventLimit = 10s;   // the longest wait for a window, a game or a turn
+constexpr auto GrabEvery = 200us;  // between two looks at the window
 constexpr int DefaultPresses = 20;
 constexpr const char* PipeVariable = "VEXMOOR_TEST_PAD";
 
 using Pixels = std::vector<unsigned long>;
 
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Milliseconds(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
 
 // The game's window: the top-level window whose name begins with "Vexmoor", on screen.
 Window FindGameWindow(Display* display) {
@@ -56,8 +58,8 @@ Window FindGameWindow(Display* display) {
   for (unsigned int i = 0; i < count && !found; ++i) {
     XWindowAttributes attributes{};
     char* name = nullptr;
-    if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-        XFetchName(display, children[i], &name) && name) {
+    if (XGetWindowAttributes(display, children[i], &attributes) &&
+        attributes.map_state == IsViewable && XFetchName(display, children[i], &name) && name) {
       if (std::strncmp(name, "Vexmoor", 7) == 0) found = children[i];
       XFree(name);
     }
@@ -83,8 +85,8 @@ bool PlaceOf(Display* display, Window window, Place& place) {
 Pixels Grab(Display* display, const Place& place) {
   const int side = 2 * ShipBox + 1;
   Pixels pixels;
-  XImage* image = XGetImage(display, DefaultRootWindow(display), place.CentreX - ShipBox, place.CentreY - ShipBox,
-                            side, side, AllPlanes, ZPixmap);
+  XImage* image = XGetImage(display, DefaultRootWindow(display), place.CentreX - ShipBox,
+                            place.CentreY - ShipBox, side, side, AllPlanes, ZPixmap);
   if (!image) return pixels;
   pixels.reserve(static_cast<std::size_t>(side) * side);
   for (int y = 0; y < side; ++y) {
@@ -118,7 +120,8 @@ Pixels WaitUntilStill(Display* display, const Place& place, bool notBlack) {
 }
 
 // Waits for the box to differ from before; the time it took, or a negative figure.
-double WaitForChange(Display* display, const Place& place, const Pixels& before, Clock::time_point sent) {
+double WaitForChange(Display* display, const Place& place, const Pixels& before,
+                     Clock::time_point sent) {
   while (Clock::now() - sent < EventLimit) {
     if (Grab(display, place) != before) return Milliseconds(Clock::now() - sent);
   }
@@ -156,12 +159,15 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[first], "--presses") == 0) presses = std::atoi(argv[first + 1]);
   }
   if (first >= argc || presses < 1) {
-    std::fprintf(stderr, "usage: vexmoor_key_to_picture [--pad PRELOAD] [--presses N] PROGRAM [ARGUMENTS...]\n");
+    std::fprintf(
+        stderr,
+        "usage: vexmoor_key_to_picture [--pad PRELOAD] [--presses N] PROGRAM [ARGUMENTS...]\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
   int event = 0, error = 0, major = 0, minor = 0;
-  if (!display || !XTestQueryExtension(display, &event, &error, &major, &minor)) Fail("no display with XTest", 0);
+  if (!display || !XTestQueryExtension(display, &event, &error, &major, &minor))
+    Fail("no display with XTest", 0);
   XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 
   std::string pipePath;
@@ -184,7 +190,8 @@ int main(int argc, char** argv) {
   }
 
   Window window = 0;
-  for (const auto end = Clock::now() + EventLimit; !window && Clock::now() < end; std::this_thread::sleep_for(20ms)) {
+  for (const auto end = Clock::now() + EventLimit; !window && Clock::now() < end;
+       std::this_thread::sleep_for(20ms)) {
     window = FindGameWindow(display);
   }
   Place place{};
@@ -232,7 +239,8 @@ int main(int argc, char** argv) {
 
   standin::SendCloseRequest(window);
   int status = 0;
-  for (const auto end = Clock::now() + EventLimit; Clock::now() < end; std::this_thread::sleep_for(20ms)) {
+  for (const auto end = Clock::now() + EventLimit; Clock::now() < end;
+       std::this_thread::sleep_for(20ms)) {
     if (waitpid(game, &status, WNOHANG) == game) break;
   }
   kill(-game, SIGKILL);

@@ -41,7 +41,8 @@ bool ShowsAFrame(Display* display, Window window) {
   if (!image) return false;
   bool drawn = false;
   for (int y = 0; y < attributes.height && !drawn; y += 2) {
-    for (int x = 0; x < attributes.width && !drawn; x += 2) drawn = (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
+    for (int x = 0; x < attributes.width && !drawn; x += 2)
+      drawn = (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
   }
   XDestroyImage(image);
   return drawn;
@@ -123,7 +124,8 @@ int main(int argc, char** argv) {
   double beforeMain = CpuNanoseconds(pid, true);
   auto from = Clock::now();
   std::this_thread::sleep_for(span);
-  std::printf("title_cpu_percent %.2f\n", Percent(CpuNanoseconds(pid) - before, Clock::now() - from));
+  std::printf("title_cpu_percent %.2f\n",
+              Percent(CpuNanoseconds(pid) - before, Clock::now() - from));
   std::printf("title_main_thread_cpu_percent %.2f\n",
               Percent(CpuNanoseconds(pid, true) - beforeMain, Clock::now() - from));
 
@@ -136,7 +138,8 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(1s);
     Xdotool(window, "click 1");
   }
-  std::printf("play_cpu_percent %.2f\n", Percent(CpuNanoseconds(pid) - before, Clock::now() - from));
+  std::printf("play_cpu_percent %.2f\n",
+              Percent(CpuNanoseconds(pid) - before, Clock::now() - from));
   std::printf("play_main_thread_cpu_percent %.2f\n",
               Percent(CpuNanoseconds(pid, true) - beforeMain, Clock::now() - from));
   Xdotool(window, "keyup Right Control_L");

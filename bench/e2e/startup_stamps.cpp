@@ -34,9 +34,9 @@ Function Next(const char* name) {
 
 // The step's times, milliseconds: each spent inside the calls named, or between two moments.
 struct Steps {
-  double VideoStarted = 0;   // when the first window was asked for
-  double Window = 0;         // SDL_CreateWindow, every try of the format ladder
-  double FirstTry = 0;       // the first of them, which loads GL
+  double VideoStarted = 0;  // when the first window was asked for
+  double Window = 0;        // SDL_CreateWindow, every try of the format ladder
+  double FirstTry = 0;      // the first of them, which loads GL
   int WindowTries = 0;
   double GlContext = 0;      // SDL_GL_CreateContext
   double SoundDevice = 0;    // alcOpenDevice
@@ -44,11 +44,11 @@ struct Steps {
   double PictureOpened = 0;  // the moment the picture being read was opened
   double PicturesRead = 0;   // from each picture's opening to its upload
   double PicturesUploaded = 0;
-  double LastUpload = 0;     // when the last picture's upload returned
-  double SoundsOpened = 0;   // sf_open_fd, every sound
-  double MusicStarted = 0;   // when the first alSourcePlay, the music's, returned
+  double LastUpload = 0;    // when the last picture's upload returned
+  double SoundsOpened = 0;  // sf_open_fd, every sound
+  double MusicStarted = 0;  // when the first alSourcePlay, the music's, returned
   int Swaps = 0;
-  double FirstSwap = 0;      // when the first swap began: the loop's first drawing pass
+  double FirstSwap = 0;  // when the first swap began: the loop's first drawing pass
   bool Written = false;
 } S;
 
@@ -85,7 +85,8 @@ bool EndsWith(const char* text, const char* end) {
 extern "C" {
 
 SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, Uint32 flags) {
-  static const auto next = Next<SDL_Window* (*)(const char*, int, int, int, int, Uint32)>("SDL_CreateWindow");
+  static const auto next =
+      Next<SDL_Window* (*)(const char*, int, int, int, int, Uint32)>("SDL_CreateWindow");
   const double start = Now();
   if (S.VideoStarted == 0) S.VideoStarted = start;
   SDL_Window* window = next(title, x, y, w, h, flags);
@@ -147,10 +148,11 @@ int open(const char* path, int flags, ...) {
   return next(path, flags, mode);
 }
 
-void glTexImage2D(GLenum target, GLint level, GLint format, GLsizei width, GLsizei height, GLint border,
-                  GLenum pixelFormat, GLenum type, const void* pixels) {
+void glTexImage2D(GLenum target, GLint level, GLint format, GLsizei width, GLsizei height,
+                  GLint border, GLenum pixelFormat, GLenum type, const void* pixels) {
   static const auto next =
-      Next<void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)>("glTexImage2D");
+      Next<void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)>(
+          "glTexImage2D");
   const double start = Now();
   if (S.PictureOpened > 0) S.PicturesRead += start - S.PictureOpened;
   S.PictureOpened = 0;

@@ -19,20 +19,21 @@
 
 namespace {
 
-constexpr int TitleWidth = 1024;   // pixels, as the shipped title picture
+constexpr int TitleWidth = 1024;  // pixels, as the shipped title picture
 constexpr int TitleHeight = 768;
-constexpr int SheetSide = 256;     // pixels, a 4 x 4 sheet of 64-pixel cells
-constexpr int LoadSlot = 7;        // a slot of its own for the load benchmark
+constexpr int SheetSide = 256;  // pixels, a 4 x 4 sheet of 64-pixel cells
+constexpr int LoadSlot = 7;     // a slot of its own for the load benchmark
 
 gfxtest::Bytes Picture(int width, int height) {
   gfxtest::Bytes pixels(static_cast<std::size_t>(width) * height * 4);
-  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);
   return pixels;
 }
 
 std::string TitleFile() {
-  static const std::string path =
-      gfxtest::WriteScratch("title.gfx", gfxtest::GfxFile(TitleWidth, TitleHeight, Picture(TitleWidth, TitleHeight)));
+  static const std::string path = gfxtest::WriteScratch(
+      "title.gfx", gfxtest::GfxFile(TitleWidth, TitleHeight, Picture(TitleWidth, TitleHeight)));
   return path;
 }
 
@@ -42,7 +43,10 @@ void OpenOnce() {
   ready = true;
   glwindow::Open();
   mGL::LoadTexture(TitleFile(), 0, GL_LINEAR);
-  mGL::LoadTexture(gfxtest::WriteScratch("aliens.gfx", gfxtest::GfxFile(SheetSide, SheetSide, Picture(SheetSide, SheetSide))), 1, GL_NEAREST);
+  mGL::LoadTexture(
+      gfxtest::WriteScratch("aliens.gfx",
+                            gfxtest::GfxFile(SheetSide, SheetSide, Picture(SheetSide, SheetSide))),
+      1, GL_NEAREST);
 }
 
 // Spreads count entries of each table over the field, the aliens cycling through the kinds.

@@ -19,11 +19,11 @@ namespace snd {
 namespace backend {
 
 struct Decoder {
-  int Descriptor = -1;        // the file, open for as long as the decoder is
-  int Bits = 0;               // per sample
+  int Descriptor = -1;  // the file, open for as long as the decoder is
+  int Bits = 0;         // per sample
   bool IsFloat = false;
   int Channels = 0;
-  int Rate = 0;               // Hz
+  int Rate = 0;                // Hz
   std::int64_t DataStart = 0;  // bytes to the first frame
   std::int64_t Frames = 0;     // whole frames in the data chunk
   std::int64_t Next = 0;       // the next frame to read
@@ -34,8 +34,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds kFeederPeriod{10};
-constexpr int kSoundSlots = 256;                  // as the core's sound table
-constexpr std::uint16_t kFormatPcm = 1;           // WAV format tags
+constexpr int kSoundSlots = 256;         // as the core's sound table
+constexpr std::uint16_t kFormatPcm = 1;  // WAV format tags
 constexpr std::uint16_t kFormatFloat = 3;
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 
@@ -47,10 +47,10 @@ struct VoiceRecord {
   int Sound = 0;
   bool Looping = false;
   float Pitch = 1.0f;
-  int Rate = 0;                   // Hz of what it plays
-  double Position = 0.0;          // frames into the sample, or into the stream's first buffer
-  Clock::time_point Since;        // when Position was last brought up to date
-  std::deque<int> Queued;         // a stream's buffers, in frames
+  int Rate = 0;             // Hz of what it plays
+  double Position = 0.0;    // frames into the sample, or into the stream's first buffer
+  Clock::time_point Since;  // when Position was last brought up to date
+  std::deque<int> Queued;   // a stream's buffers, in frames
 };
 
 struct SampleRecord {
@@ -92,7 +92,8 @@ bool ReadLayout(int descriptor, std::int64_t size, Decoder& d) {
       unsigned char f[40] = {};
       ReadAt(&fd, at, f, std::min<std::int64_t>(length, sizeof f));
       auto tag = static_cast<std::uint16_t>(Little(f, 2));
-      if (tag == kFormatExtensible && length >= 40) tag = static_cast<std::uint16_t>(Little(f + 24, 2));
+      if (tag == kFormatExtensible && length >= 40)
+        tag = static_cast<std::uint16_t>(Little(f + 24, 2));
       d.Channels = static_cast<int>(Little(f + 2, 2));
       d.Rate = static_cast<int>(Little(f + 4, 4));
       blockAlign = static_cast<int>(Little(f + 12, 2));
@@ -179,9 +180,9 @@ std::int64_t ReadDecoder(Decoder* d, std::int16_t* pcm, std::int64_t frames) {
   const int frameBytes = d->Channels * d->Bits / 8;
   frames = std::min(frames, d->Frames - d->Next);
   std::vector<unsigned char> bytes(static_cast<std::size_t>(frames * frameBytes));
-  const std::int64_t got =
-      ReadAt(&d->Descriptor, d->DataStart + d->Next * frameBytes, bytes.data(),
-             static_cast<std::int64_t>(bytes.size())) / frameBytes;
+  const std::int64_t got = ReadAt(&d->Descriptor, d->DataStart + d->Next * frameBytes, bytes.data(),
+                                  static_cast<std::int64_t>(bytes.size())) /
+                           frameBytes;
   core::PcmToShort(bytes.data(), d->Bits, d->IsFloat, got * d->Channels, pcm);
   d->Next += got;
   return got;
@@ -208,9 +209,7 @@ FMOD_RESULT OpenDevice(int voices) {
 
 void StopFeeding() { feeder::Stop(); }
 
-void CloseDevice() {
-  VoiceCount = 0;
-}
+void CloseDevice() { VoiceCount = 0; }
 
 // No device, so none to lose.
 bool DeviceLost() { return false; }

@@ -103,8 +103,12 @@ FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) 
     return FMOD_ERR_FORMAT;
   }
   const int subtype = sf.format & SF_FORMAT_SUBMASK;
-  *decoder = new Decoder{descriptor, file, sf.samplerate, sf.channels,
-                         subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE, {}};
+  *decoder = new Decoder{descriptor,
+                         file,
+                         sf.samplerate,
+                         sf.channels,
+                         subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE,
+                         {}};
   *info = DecoderInfo{sf.samplerate, sf.channels, sf.frames, major != SF_FORMAT_MPEG};
   return FMOD_OK;
 }

@@ -18,8 +18,8 @@ constexpr int kSoundSlots = 256;  // one buffer per entry of the core's sound ta
 
 struct VoiceRecord {
   ALuint Source = 0;
-  std::array<ALuint, MaxStreamBuffers> Buffers{};  // a stream's, the first BuffersPerStream
-  std::array<ALuint, MaxStreamBuffers> Unqueued{}; // those of them not queued: the first Free
+  std::array<ALuint, MaxStreamBuffers> Buffers{};   // a stream's, the first BuffersPerStream
+  std::array<ALuint, MaxStreamBuffers> Unqueued{};  // those of them not queued: the first Free
   int Free = 0;
 };
 
@@ -32,8 +32,8 @@ struct SampleCopy {
 
 ALCdevice* Device = nullptr;
 ALCcontext* Context = nullptr;
-bool Broken = false;               // the voices could not be made on Device
-ALCdevice* LostDevice = nullptr;   // gone away, and replaced, but not closed yet
+bool Broken = false;              // the voices could not be made on Device
+ALCdevice* LostDevice = nullptr;  // gone away, and replaced, but not closed yet
 ALCcontext* LostContext = nullptr;
 int VoiceCount = 0;
 int BuffersPerStream = 0;  // as OpenVoices was given
@@ -41,9 +41,7 @@ std::array<VoiceRecord, MaxSystemChannels> Voices;
 std::array<ALuint, kSoundSlots> Samples{};
 std::array<SampleCopy, kSoundSlots> Copies;
 
-ALenum BufferFormat(int channels) {
-  return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-}
+ALenum BufferFormat(int channels) { return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16; }
 
 void SetSourcePan(ALuint source, float pan) {
   // Right is +x, ahead is -z; the source stays one unit from the listener.

@@ -28,8 +28,8 @@ constexpr int StandardError = 2;  // descriptor
 constexpr int FirstSpare = 3;     // the lowest descriptor a copy may take
 
 std::mutex Lock;
-int Holders = 0;   // QuietLibraries alive, on every thread
-int Kept = -1;     // a copy of standard error as it was, while any are
+int Holders = 0;  // QuietLibraries alive, on every thread
+int Kept = -1;    // a copy of standard error as it was, while any are
 
 void ReportTo([[maybe_unused]] int descriptor) {
 #ifdef VEXMOOR_SANITIZED

@@ -26,7 +26,8 @@ double TimeOfDay() {
   clock_gettime(CLOCK_REALTIME, &now);
   std::tm local{};
   localtime_r(&now.tv_sec, &local);
-  const int seconds = local.tm_hour * SecondsPerHour + local.tm_min * SecondsPerMinute + local.tm_sec;
+  const int seconds =
+      local.tm_hour * SecondsPerHour + local.tm_min * SecondsPerMinute + local.tm_sec;
   return seconds + static_cast<double>(now.tv_nsec) / NanosecondsPerSecond;
 }
 

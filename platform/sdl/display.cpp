@@ -57,10 +57,10 @@ constexpr const char* WaylandAppIdVariable = "SDL_VIDEO_WAYLAND_WMCLASS";
 
 DeviceContext GameDC{nullptr, 0, false, false, 0, 0};
 SDL_Window* SpareWindow = nullptr;  // see SizeBuffersAfresh
-bool FrameAtAnotherSize = false;  // the window has had another size since the last swap: the
-                                  // frame may have been drawn at it
-bool NothingDrawn = false;        // the last swap showed nothing, and its pass drew nothing
-std::string Caption;  // the text the window system has now
+bool FrameAtAnotherSize = false;    // the window has had another size since the last swap: the
+                                    // frame may have been drawn at it
+bool NothingDrawn = false;          // the last swap showed nothing, and its pass drew nothing
+std::string Caption;                // the text the window system has now
 
 int ShiftOf(Uint16 mod) {
   int shift = 0;
@@ -100,7 +100,8 @@ bool IsAbsolutePath(const char* path) { return path && path[0] == '/'; }
 // WAYLAND_DISPLAY names its socket by full path; without either a try can only fail, and the
 // library says so on standard error before SDL moves on.
 bool WaylandCanBeReached() {
-  return IsAbsolutePath(SDL_getenv("WAYLAND_DISPLAY")) || IsAbsolutePath(SDL_getenv("XDG_RUNTIME_DIR"));
+  return IsAbsolutePath(SDL_getenv("WAYLAND_DISPLAY")) ||
+         IsAbsolutePath(SDL_getenv("XDG_RUNTIME_DIR"));
 }
 
 // The drivers SDL has that put a window on a screen, in SDL's own order of preference, as the
@@ -208,7 +209,8 @@ int NoteSizeChange(void*, SDL_Event* event) {
 void SizeBuffersAfresh(SDL_Window* window) {
   SDL_GLContext context = SDL_GL_GetCurrentContext();
   if (!context || SDL_GL_GetCurrentWindow() != window) return;
-  if (!SpareWindow) SpareWindow = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!SpareWindow)
+    SpareWindow = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!SpareWindow) return;
   SDL_GL_MakeCurrent(SpareWindow, context);
   SDL_GL_MakeCurrent(window, context);
@@ -229,11 +231,8 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
       fullscreen::PlaceArea(GameDC.Window, GameDC.Width, GameDC.Height);
       fViewport::Form_Resize();
       break;
-    case SDL_WINDOWEVENT_CLOSE:
-      CloseGameWindow();
-      break;
-    default:
-      break;
+    case SDL_WINDOWEVENT_CLOSE: CloseGameWindow(); break;
+    default: break;
   }
 }
 
@@ -246,7 +245,8 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
 bool ReleasedByFocusLoss(const SDL_Event& event) {
   if (event.type != SDL_KEYUP) return false;
   SDL_Event next[FocusLookahead];
-  const int count = SDL_PeepEvents(next, FocusLookahead, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+  const int count =
+      SDL_PeepEvents(next, FocusLookahead, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
   for (int i = 0; i < count; ++i) {
     if (next[i].type == SDL_KEYUP) continue;
     return next[i].type == SDL_WINDOWEVENT && next[i].window.event == SDL_WINDOWEVENT_FOCUS_LOST;
@@ -295,9 +295,7 @@ void HandleEvent(const SDL_Event& event) {
                                 fullscreen::AreaX(GameDC.Window, event.motion.x),
                                 fullscreen::AreaY(GameDC.Window, event.motion.y));
       return;
-    case SDL_WINDOWEVENT:
-      HandleWindowEvent(event.window);
-      return;
+    case SDL_WINDOWEVENT: HandleWindowEvent(event.window); return;
     case SDL_QUIT:
       // A signal to the process, or the end of the last window: either way the window closes.
       CloseGameWindow();
@@ -320,8 +318,8 @@ void ShowGameWindow(int width, int height, const char* caption, const std::uint8
   for (const FormatRung& rung : FormatLadder) {
     ++rungNumber;
     UseFormatRung(rung);
-    GameDC.Window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     width, height, SDL_WINDOW_OPENGL | hidden);
+    GameDC.Window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                     height, SDL_WINDOW_OPENGL | hidden);
     if (GameDC.Window) {
       GameDC.Format = rungNumber;
       break;
@@ -329,8 +327,8 @@ void ShowGameWindow(int width, int height, const char* caption, const std::uint8
   }
   if (!GameDC.Window) {
     // No GL visual at all: the window still opens, and ChoosePixelFormat reports the lack.
-    GameDC.Window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     width, height, hidden);
+    GameDC.Window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                     height, hidden);
     GameDC.Format = 0;
   }
   if (!GameDC.Window) {
@@ -380,7 +378,8 @@ void ProcessMessages() {
 
 std::uint32_t SetThreadExecutionState(std::uint32_t flags) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;
-  const std::uint32_t before = ES_CONTINUOUS | (SDL_IsScreenSaverEnabled() ? 0 : ES_DISPLAY_REQUIRED);
+  const std::uint32_t before =
+      ES_CONTINUOUS | (SDL_IsScreenSaverEnabled() ? 0 : ES_DISPLAY_REQUIRED);
   if (flags & ES_DISPLAY_REQUIRED) {
     SDL_DisableScreenSaver();
   } else {

@@ -27,11 +27,13 @@ bool IsSwitchKey(const SDL_KeyboardEvent& key) {
   if (key.type != SDL_KEYDOWN || key.repeat) return false;
   const SDL_Scancode code = key.keysym.scancode;
   if (code == SDL_SCANCODE_F11) return true;
-  return (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && (key.keysym.mod & KMOD_ALT);
+  return (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
+         (key.keysym.mod & KMOD_ALT);
 }
 
 bool IsOn(SDL_Window* window) {
-  return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                       SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 void Switch(SDL_Window* window) {
@@ -51,8 +53,12 @@ void PlaceArea(SDL_Window* window, int width, int height) {
   view::Place(view::Letterboxed(drawableWidth, drawableHeight, width, height));
 }
 
-float AreaX(SDL_Window* window, int x) { return view::AreaX(static_cast<float>(x) * Density(window)); }
+float AreaX(SDL_Window* window, int x) {
+  return view::AreaX(static_cast<float>(x) * Density(window));
+}
 
-float AreaY(SDL_Window* window, int y) { return view::AreaY(static_cast<float>(y) * Density(window)); }
+float AreaY(SDL_Window* window, int y) {
+  return view::AreaY(static_cast<float>(y) * Density(window));
+}
 
 }  // namespace os::fullscreen

@@ -2,7 +2,6 @@
 // its buttons and axes are passed on as they change, and it is let go of when it goes.
 #include "platform/sdl/pad.h"
 
-
 #include "platform/pad.h"
 
 namespace os::sdl {
@@ -51,17 +50,20 @@ void Open(int deviceIndex) {
   const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
   PadReading reading{};
   for (const ButtonRow& row : ButtonTable) {
-    reading.Buttons[static_cast<int>(row.Pad)] = SDL_GameControllerGetButton(controller, row.Sdl) != 0;
+    reading.Buttons[static_cast<int>(row.Pad)] =
+        SDL_GameControllerGetButton(controller, row.Sdl) != 0;
   }
   for (const AxisRow& row : AxisTable) {
-    reading.Axes[static_cast<int>(row.Pad)] = Travel(SDL_GameControllerGetAxis(controller, row.Sdl));
+    reading.Axes[static_cast<int>(row.Pad)] =
+        Travel(SDL_GameControllerGetAxis(controller, row.Sdl));
   }
   PadRead(id, reading);
 }
 
 void Close(SDL_JoystickID id) {
   PadRemoved(id);
-  if (SDL_GameController* controller = SDL_GameControllerFromInstanceID(id)) SDL_GameControllerClose(controller);
+  if (SDL_GameController* controller = SDL_GameControllerFromInstanceID(id))
+    SDL_GameControllerClose(controller);
 }
 
 }  // namespace
@@ -70,25 +72,22 @@ void StartPads() { SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER); }
 
 bool HandlePadEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_CONTROLLERDEVICEADDED:
-      Open(event.cdevice.which);
-      return true;
-    case SDL_CONTROLLERDEVICEREMOVED:
-      Close(event.cdevice.which);
-      return true;
+    case SDL_CONTROLLERDEVICEADDED: Open(event.cdevice.which); return true;
+    case SDL_CONTROLLERDEVICEREMOVED: Close(event.cdevice.which); return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
       for (const ButtonRow& row : ButtonTable) {
-        if (row.Sdl == event.cbutton.button) PadButtonChanged(event.cbutton.which, row.Pad, event.cbutton.state == SDL_PRESSED);
+        if (row.Sdl == event.cbutton.button)
+          PadButtonChanged(event.cbutton.which, row.Pad, event.cbutton.state == SDL_PRESSED);
       }
       return true;
     case SDL_CONTROLLERAXISMOTION:
       for (const AxisRow& row : AxisTable) {
-        if (row.Sdl == event.caxis.axis) PadAxisChanged(event.caxis.which, row.Pad, Travel(event.caxis.value));
+        if (row.Sdl == event.caxis.axis)
+          PadAxisChanged(event.caxis.which, row.Pad, Travel(event.caxis.value));
       }
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

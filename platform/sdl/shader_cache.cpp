@@ -63,10 +63,12 @@ bool IsTrue(const char* name) {
 
 std::string PasswordHome() {
   const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : NoPasswordEntrySize);
+  std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested)
+                                         : NoPasswordEntrySize);
   passwd entry{};
   passwd* found = nullptr;
-  while (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE) buffer.resize(buffer.size() * 2);
+  while (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE)
+    buffer.resize(buffer.size() * 2);
   return found && found->pw_dir ? found->pw_dir : "";
 }
 
@@ -81,7 +83,8 @@ std::vector<std::string> FoldersMesaMakes() {
   }
   // Set but empty counts as set: Mesa then fails to make "".
   for (const char* variable : {"MESA_SHADER_CACHE_DIR", "XDG_CACHE_HOME"}) {
-    if (const char* folder = std::getenv(variable)) return {folder, std::string(folder) + "/" + cacheFolder};
+    if (const char* folder = std::getenv(variable))
+      return {folder, std::string(folder) + "/" + cacheFolder};
   }
   const std::string home = PasswordHome();
   if (home.empty()) return {};

@@ -80,7 +80,9 @@ std::uint32_t RightMask() { return SDL_BUTTON_RMASK; }
 
 bool PushCloseRequest() { return PushWindowEvent(SDL_WINDOWEVENT_CLOSE, 0, 0); }
 
-bool PushSizeChange(int width, int height) { return PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, width, height); }
+bool PushSizeChange(int width, int height) {
+  return PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, width, height);
+}
 
 bool PushFocusLoss() { return PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST, 0, 0); }
 
@@ -95,7 +97,9 @@ unsigned long GameXWindow() {
   return info.info.x11.window;
 }
 
-bool HasSizeOnServer(int width, int height) { return Window() && x11::HasSizeOnServer(Window(), width, height); }
+bool HasSizeOnServer(int width, int height) {
+  return Window() && x11::HasSizeOnServer(Window(), width, height);
+}
 
 void ClientSize(int& width, int& height) {
   width = 0;

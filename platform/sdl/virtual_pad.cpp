@@ -56,7 +56,8 @@ bool SetPadAxis(int pad, const char* axis, float value) {
   if (!joystick || which == SDL_CONTROLLER_AXIS_INVALID) return false;
   // The virtual pad's triggers are whole axes, which the controller's mapping halves: at rest
   // they are at the axis's low end.
-  const bool trigger = which == SDL_CONTROLLER_AXIS_TRIGGERLEFT || which == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+  const bool trigger =
+      which == SDL_CONTROLLER_AXIS_TRIGGERLEFT || which == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
   const float travel = std::clamp(trigger ? value * 2.0f - 1.0f : value, -1.0f, 1.0f) * AxisTravel;
   return SDL_JoystickSetVirtualAxis(joystick, which, static_cast<Sint16>(travel)) == 0;
 }

@@ -34,7 +34,9 @@ void ReleaseScreenSaver(SDL_Window* window) {
   Server server{};
   int eventBase = 0;
   int errorBase = 0;
-  if (!ServerOf(window, server) || !XScreenSaverQueryExtension(server.Connection, &eventBase, &errorBase)) return;
+  if (!ServerOf(window, server) ||
+      !XScreenSaverQueryExtension(server.Connection, &eventBase, &errorBase))
+    return;
   XScreenSaverSuspend(server.Connection, False);
 }
 
@@ -50,7 +52,8 @@ bool HasSizeOnServer(SDL_Window* window, int width, int height) {
   unsigned int serverHeight = 0;
   unsigned int border = 0;
   unsigned int depth = 0;
-  if (!XGetGeometry(server.Connection, server.Drawable, &root, &x, &y, &serverWidth, &serverHeight, &border, &depth)) {
+  if (!XGetGeometry(server.Connection, server.Drawable, &root, &x, &y, &serverWidth, &serverHeight,
+                    &border, &depth)) {
     return false;
   }
   return static_cast<int>(serverWidth) == width && static_cast<int>(serverHeight) == height;

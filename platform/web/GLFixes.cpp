@@ -1,6 +1,6 @@
-// The wide lines, the viewport, the textures and the lost context for WebGL. The vertices of a wide line are gathered until glEnd, taken to window
-// coordinates through the current matrices and viewport, and drawn as one quad per segment,
-// with the matrices set aside meanwhile.
+// The wide lines, the viewport, the textures and the lost context for WebGL. The vertices of a wide
+// line are gathered until glEnd, taken to window coordinates through the current matrices and
+// viewport, and drawn as one quad per segment, with the matrices set aside meanwhile.
 #include "platform/web/GLFixes.h"
 
 #include <emscripten.h>
@@ -51,8 +51,8 @@ std::array<GLint, 4> CurrentViewport{};
 bool Gathering = false;  // inside a glBegin of a wide line
 GLenum Mode = GL_LINES;
 std::vector<std::array<GLfloat, 3>> Points;  // a wide line's vertices as the game gave them
-std::vector<WindowPoint> Window;              // the same in window coordinates; both keep
-                                              // their room from frame to frame
+std::vector<WindowPoint> Window;             // the same in window coordinates; both keep
+                                             // their room from frame to frame
 
 constexpr std::uint8_t WhiteTexel[4] = {255, 255, 255, 255};  // RGBA
 GLuint WhiteTexture = 0;  // made at the first bind of name 0, with the context that binds it
@@ -72,7 +72,8 @@ struct KeptTexture {
   GLuint Name;
   bool HasPicture;
   Picture Image;
-  std::vector<std::pair<GLenum, GLint>> Parameters;  // the last value of each, in the order first set
+  std::vector<std::pair<GLenum, GLint>>
+      Parameters;  // the last value of each, in the order first set
 };
 struct Capability {
   GLenum Name;
@@ -102,7 +103,8 @@ std::size_t PictureBytes(GLsizei width, GLsizei height, GLenum format, GLenum ty
     case GL_RGBA: texel = 4; break;
     case GL_RGB: texel = 3; break;
     case GL_LUMINANCE_ALPHA: texel = 2; break;
-    case GL_ALPHA: case GL_LUMINANCE: texel = 1; break;
+    case GL_ALPHA:
+    case GL_LUMINANCE: texel = 1; break;
     default: return 0;
   }
   const std::size_t row = static_cast<std::size_t>(width) * texel;
@@ -127,7 +129,7 @@ EM_JS(void, ResetEmulation, (), {
   GLImmediate.lastArrayBuffer = null;
   GLImmediate.lastProgram = null;
   GLImmediate.fixedFunctionProgram = null;
-  GL.textures.forEach((texture, name) => {
+  GL.textures.forEach((texture, name) = > {
     if (!texture) return;
     const fresh = GLctx.createTexture();
     fresh.name = name;
@@ -141,7 +143,9 @@ void Upload(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLs
   glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
   EmscriptenWebGLContextAttributes attributes;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
-  if (context == 0 || emscripten_webgl_get_context_attributes(context, &attributes) != EMSCRIPTEN_RESULT_SUCCESS) return;
+  if (context == 0 ||
+      emscripten_webgl_get_context_attributes(context, &attributes) != EMSCRIPTEN_RESULT_SUCCESS)
+    return;
   if (attributes.majorVersion >= 2 || (IsPowerOfTwo(width) && IsPowerOfTwo(height))) return;
   glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -197,7 +201,8 @@ void DrawGathered() {
   if (viewport[2] <= 0 || viewport[3] <= 0) return;
 
   Window.clear();
-  for (const auto& point : Points) Window.push_back(ToWindow(modelview, projection, viewport.data(), point));
+  for (const auto& point : Points)
+    Window.push_back(ToWindow(modelview, projection, viewport.data(), point));
 
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
@@ -208,10 +213,13 @@ void DrawGathered() {
   glBegin(GL_TRIANGLES);
   const std::size_t count = Window.size();
   if (Mode == GL_LINES) {
-    for (std::size_t i = 0; i + 1 < count; i += 2) EmitSegment(Window[i], Window[i + 1], viewport.data());
+    for (std::size_t i = 0; i + 1 < count; i += 2)
+      EmitSegment(Window[i], Window[i + 1], viewport.data());
   } else {
-    for (std::size_t i = 0; i + 1 < count; ++i) EmitSegment(Window[i], Window[i + 1], viewport.data());
-    if (Mode == GL_LINE_LOOP && count > 2) EmitSegment(Window[count - 1], Window[0], viewport.data());
+    for (std::size_t i = 0; i + 1 < count; ++i)
+      EmitSegment(Window[i], Window[i + 1], viewport.data());
+    if (Mode == GL_LINE_LOOP && count > 2)
+      EmitSegment(Window[count - 1], Window[0], viewport.data());
   }
   glEnd();
   glPopMatrix();
@@ -298,7 +306,8 @@ void TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
   KeptTexture& texture = Kept(BoundTexture);
   texture.HasPicture = true;
   const auto* from = static_cast<const std::uint8_t*>(pixels);
-  texture.Image = {internalFormat, width, height, format, type, std::vector<std::uint8_t>(from, from + bytes)};
+  texture.Image = {internalFormat, width, height,
+                   format,         type,  std::vector<std::uint8_t>(from, from + bytes)};
 }
 
 void TexParameteri(GLenum target, GLenum name, GLint value) {
@@ -357,20 +366,24 @@ void RestoreContext() {
     glBindTexture(GL_TEXTURE_2D, texture.Name);
     if (texture.HasPicture) {
       const Picture& image = texture.Image;
-      Upload(GL_TEXTURE_2D, 0, image.InternalFormat, image.Width, image.Height, 0, image.Format, image.Type,
-             image.Pixels.empty() ? nullptr : image.Pixels.data());
+      Upload(GL_TEXTURE_2D, 0, image.InternalFormat, image.Width, image.Height, 0, image.Format,
+             image.Type, image.Pixels.empty() ? nullptr : image.Pixels.data());
     }
-    for (const auto& [name, value] : texture.Parameters) glTexParameteri(GL_TEXTURE_2D, name, value);
+    for (const auto& [name, value] : texture.Parameters)
+      glTexParameteri(GL_TEXTURE_2D, name, value);
   }
   glBindTexture(GL_TEXTURE_2D, BoundTexture);
   glClearColor(ClearValue[0], ClearValue[1], ClearValue[2], ClearValue[3]);
   glBlendFunc(BlendFactors[0], BlendFactors[1]);
   glDepthMask(DepthWrites);
   for (const Capability& capability : Capabilities) {
-    if (capability.On) glEnable(capability.Name);
-    else glDisable(capability.Name);
+    if (capability.On)
+      glEnable(capability.Name);
+    else
+      glDisable(capability.Name);
   }
-  if (CurrentViewport[2] > 0) glViewport(CurrentViewport[0], CurrentViewport[1], CurrentViewport[2], CurrentViewport[3]);
+  if (CurrentViewport[2] > 0)
+    glViewport(CurrentViewport[0], CurrentViewport[1], CurrentViewport[2], CurrentViewport[3]);
   glLineWidth(ThinLine);
 }
 

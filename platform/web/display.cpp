@@ -50,19 +50,19 @@ struct Message {
   MessageKind Kind;
   int Code;  // the virtual-key code, or the button bits
   int Shift;
-  float X;   // drawing-buffer pixels from the canvas's left edge
-  float Y;   // from its top edge
+  float X;  // drawing-buffer pixels from the canvas's left edge
+  float Y;  // from its top edge
 };
 
 DeviceContext GameDC{false, false, false};
 std::string Caption;  // the page's title now
 std::vector<Message> Queue;
 bool EmulationReady = false;  // the immediate-mode emulation has been set up on the context
-int AreaWidth = 0;   // the client area the game asked for, its pixels
+int AreaWidth = 0;            // the client area the game asked for, its pixels
 int AreaHeight = 0;
-int BufferWidth = 0;   // the canvas's drawing buffer now, device pixels
+int BufferWidth = 0;  // the canvas's drawing buffer now, device pixels
 int BufferHeight = 0;
-double CssWidth = 0;   // the canvas's size on the page now, CSS pixels
+double CssWidth = 0;  // the canvas's size on the page now, CSS pixels
 double CssHeight = 0;
 double Ratio = 0;  // the device's pixels to the CSS pixel the buffer was sized for
 
@@ -96,8 +96,12 @@ bool FitCanvas() {
 }
 
 // A position on the canvas in CSS pixels, in its drawing buffer's pixels.
-float BufferX(double cssX) { return CssWidth > 0 ? static_cast<float>(cssX * BufferWidth / CssWidth) : 0.0f; }
-float BufferY(double cssY) { return CssHeight > 0 ? static_cast<float>(cssY * BufferHeight / CssHeight) : 0.0f; }
+float BufferX(double cssX) {
+  return CssWidth > 0 ? static_cast<float>(cssX * BufferWidth / CssWidth) : 0.0f;
+}
+float BufferY(double cssY) {
+  return CssHeight > 0 ? static_cast<float>(cssY * BufferHeight / CssHeight) : 0.0f;
+}
 
 int ShiftOf(bool shift, bool ctrl, bool alt) {
   return (shift ? fViewport::ShiftBit : 0) | (ctrl ? fViewport::CtrlBit : 0) |
@@ -124,12 +128,14 @@ EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
 }
 
 EM_BOOL OnMouse(int eventType, const EmscriptenMouseEvent* event, void*) {
-  Message message{MessageKind::MouseMove, 0, ShiftOf(event->shiftKey, event->ctrlKey, event->altKey),
-                  BufferX(static_cast<double>(event->targetX)), BufferY(static_cast<double>(event->targetY))};
+  Message message{
+      MessageKind::MouseMove, 0, ShiftOf(event->shiftKey, event->ctrlKey, event->altKey),
+      BufferX(static_cast<double>(event->targetX)), BufferY(static_cast<double>(event->targetY))};
   if (eventType == EMSCRIPTEN_EVENT_MOUSEMOVE) {
     message.Code = event->buttons & HeldButtonsMask;
   } else {
-    message.Kind = eventType == EMSCRIPTEN_EVENT_MOUSEDOWN ? MessageKind::MouseDown : MessageKind::MouseUp;
+    message.Kind =
+        eventType == EMSCRIPTEN_EVENT_MOUSEDOWN ? MessageKind::MouseDown : MessageKind::MouseUp;
     message.Code = ButtonBitOf(event->button);
     if (message.Code == 0) return EM_FALSE;
   }
@@ -142,14 +148,17 @@ EM_BOOL OnMouse(int eventType, const EmscriptenMouseEvent* event, void*) {
 // pass of the game's loop instead, as no event reliably tells of them.
 EM_JS(void, WatchCanvasSize, (), {
   const canvas = document.getElementById('canvas');
-  if (window.ResizeObserver) new ResizeObserver(() => _VexmoorCanvasResized()).observe(canvas);
-  window.addEventListener('resize', () => _VexmoorCanvasResized());
+  if (window.ResizeObserver) new ResizeObserver(() = > _VexmoorCanvasResized()).observe(canvas);
+  window.addEventListener('resize', () = > _VexmoorCanvasResized());
 });
 
 // A page that really goes away is the window's close, never refused. A page kept in the
 // browser's back/forward cache is not closed: when it is shown again the game goes on.
 EM_JS(void, WatchPageGone, (), {
-  window.addEventListener('pagehide', (event) => { if (!event.persisted) _VexmoorPageGone(); });
+  window.addEventListener(
+      'pagehide', (event) = > {
+        if (!event.persisted) _VexmoorPageGone();
+      });
 });
 
 // The canvas's WebGL context, WebGL 2 where the browser has it: WebGL 2 samples the 1024 x 768
@@ -163,7 +172,8 @@ EMSCRIPTEN_WEBGL_CONTEXT_HANDLE MakeCanvasContext() {
   attributes.stencil = EM_FALSE;
   attributes.antialias = EM_FALSE;  // pixels exactly where GL puts them
   attributes.majorVersion = 2;
-  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(CanvasSelector, &attributes);
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
+      emscripten_webgl_create_context(CanvasSelector, &attributes);
   if (context <= 0) {
     attributes.majorVersion = 1;
     context = emscripten_webgl_create_context(CanvasSelector, &attributes);
@@ -186,7 +196,8 @@ void WatchContextLoss() {
   if (watching) return;
   watching = true;
   emscripten_set_webglcontextlost_callback(CanvasSelector, nullptr, EM_TRUE, KeepLostContext);
-  emscripten_set_webglcontextrestored_callback(CanvasSelector, nullptr, EM_TRUE, RefillRestoredContext);
+  emscripten_set_webglcontextrestored_callback(CanvasSelector, nullptr, EM_TRUE,
+                                               RefillRestoredContext);
 }
 
 // The context ChoosePixelFormat made to learn that one can be had, until wglCreateContext
@@ -199,13 +210,16 @@ void Dispatch(const Message& message) {
     case MessageKind::KeyDown: KeyboardKeyDown(message.Code, message.Shift); return;
     case MessageKind::KeyUp: KeyboardKeyUp(message.Code, message.Shift); return;
     case MessageKind::MouseDown:
-      fViewport::Form_MouseDown(message.Code, message.Shift, view::AreaX(message.X), view::AreaY(message.Y));
+      fViewport::Form_MouseDown(message.Code, message.Shift, view::AreaX(message.X),
+                                view::AreaY(message.Y));
       return;
     case MessageKind::MouseUp:
-      fViewport::Form_MouseUp(message.Code, message.Shift, view::AreaX(message.X), view::AreaY(message.Y));
+      fViewport::Form_MouseUp(message.Code, message.Shift, view::AreaX(message.X),
+                              view::AreaY(message.Y));
       return;
     case MessageKind::MouseMove:
-      fViewport::Form_MouseMove(message.Code, message.Shift, view::AreaX(message.X), view::AreaY(message.Y));
+      fViewport::Form_MouseMove(message.Code, message.Shift, view::AreaX(message.X),
+                                view::AreaY(message.Y));
       return;
     case MessageKind::Resize: fViewport::Form_Resize(); return;
     case MessageKind::Close:
@@ -254,7 +268,8 @@ void ShowGameWindow(int width, int height, const char* caption, const std::uint8
   emscripten_set_mousemove_callback(CanvasSelector, nullptr, EM_TRUE, OnMouse);
   WatchPageGone();
   WatchCanvasSize();
-  Queue.push_back({MessageKind::Resize, 0, 0, 0.0f, 0.0f});  // a window's first resize comes with its showing
+  Queue.push_back(
+      {MessageKind::Resize, 0, 0, 0.0f, 0.0f});  // a window's first resize comes with its showing
 }
 
 HDC GetGameDC() { return GameDC.Opened ? &GameDC : nullptr; }
@@ -270,7 +285,8 @@ void SetWindowCaption(const char* text) {
 
 // The handlers never hand the thread back to the page, so nothing joins the queue meanwhile.
 void ProcessMessages() {
-  if (GameDC.Opened && !GameDC.Closed && emscripten_get_device_pixel_ratio() != Ratio) VexmoorCanvasResized();
+  if (GameDC.Opened && !GameDC.Closed && emscripten_get_device_pixel_ratio() != Ratio)
+    VexmoorCanvasResized();
   for (const Message& message : Queue) {
     if (!GameDC.Closed) Dispatch(message);
   }
@@ -309,7 +325,8 @@ HGLRC wglCreateContext(HDC hdc) {
 bool wglMakeCurrent(HDC hdc, HGLRC context) {
   if (!context) return emscripten_webgl_make_context_current(0) == EMSCRIPTEN_RESULT_SUCCESS;
   if (!hdc) return false;
-  const auto handle = static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<std::intptr_t>(context));
+  const auto handle =
+      static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<std::intptr_t>(context));
   if (emscripten_webgl_make_context_current(handle) != EMSCRIPTEN_RESULT_SUCCESS) return false;
   if (!EmulationReady) {
     // The immediate-mode emulation sets itself up from the callbacks a new context runs.
@@ -324,7 +341,8 @@ bool wglMakeCurrent(HDC hdc, HGLRC context) {
 
 bool wglDeleteContext(HGLRC context) {
   if (!context) return false;
-  const auto handle = static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<std::intptr_t>(context));
+  const auto handle =
+      static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<std::intptr_t>(context));
   return emscripten_webgl_destroy_context(handle) == EMSCRIPTEN_RESULT_SUCCESS;
 }
 

@@ -39,14 +39,16 @@ bool ReadPad(int place, PadReading& reading) {
   if (!pad.connected || std::strcmp(pad.mapping, StandardMapping) != 0) return false;
   reading = PadReading{};
   for (const ButtonRow& row : ButtonTable) {
-    if (row.Place < pad.numButtons) reading.Buttons[static_cast<int>(row.Pad)] = pad.digitalButton[row.Place];
+    if (row.Place < pad.numButtons)
+      reading.Buttons[static_cast<int>(row.Pad)] = pad.digitalButton[row.Place];
   }
   if (LeftYPlace < pad.numAxes) {
     reading.Axes[static_cast<int>(PadAxis::LeftX)] = static_cast<float>(pad.axis[LeftXPlace]);
     reading.Axes[static_cast<int>(PadAxis::LeftY)] = static_cast<float>(pad.axis[LeftYPlace]);
   }
   if (RightTriggerPlace < pad.numButtons) {
-    reading.Axes[static_cast<int>(PadAxis::RightTrigger)] = static_cast<float>(pad.analogButton[RightTriggerPlace]);
+    reading.Axes[static_cast<int>(PadAxis::RightTrigger)] =
+        static_cast<float>(pad.analogButton[RightTriggerPlace]);
   }
   return true;
 }

@@ -16,21 +16,26 @@ namespace os {
 
 namespace {
 
-constexpr const char* DataFolder = "/";  // where the page's data package puts the files
+constexpr const char* DataFolder = "/";       // where the page's data package puts the files
 constexpr double CounterWrap = 4294967296.0;  // 2^32 milliseconds
 
 bool Leaving = false;  // the page is going for good: there is nothing left to hand the thread to
 
 // A sleep the page can end early: the thread goes back to the browser until the time is up.
 EM_ASYNC_JS(void, SleepInPage, (double milliseconds), {
-  await new Promise((done) => {
+  await new Promise((done) = > {
     const timer = setTimeout(done, milliseconds);
-    Module.vexmoorEndSleep = () => { clearTimeout(timer); done(); };
+    Module.vexmoorEndSleep = () = > {
+      clearTimeout(timer);
+      done();
+    };
   });
   Module.vexmoorEndSleep = null;
 });
 
-EM_JS(void, EndSleepInPage, (), { if (Module.vexmoorEndSleep) Module.vexmoorEndSleep(); });
+EM_JS(void, EndSleepInPage, (), {
+  if (Module.vexmoorEndSleep) Module.vexmoorEndSleep();
+});
 
 }  // namespace
 

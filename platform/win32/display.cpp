@@ -24,12 +24,12 @@
 namespace os {
 
 struct DeviceContext {
-  HWND Window;      // null before the window is shown and after it has closed
-  ::HDC Dc;         // the window's own device context (the class keeps one per window)
-  bool Opened;      // the window has been shown; the context outlives a closed window
-  int ClosedFormat; // what ChoosePixelFormat found for the window before it closed; 0: none
-  int Width;        // the client area the window is kept at, physical pixels: the size it was
-  int Height;       // made with at its monitor's scale
+  HWND Window;       // null before the window is shown and after it has closed
+  ::HDC Dc;          // the window's own device context (the class keeps one per window)
+  bool Opened;       // the window has been shown; the context outlives a closed window
+  int ClosedFormat;  // what ChoosePixelFormat found for the window before it closed; 0: none
+  int Width;         // the client area the window is kept at, physical pixels: the size it was
+  int Height;        // made with at its monitor's scale
 };
 
 namespace {
@@ -39,7 +39,8 @@ constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIM
 constexpr int ExitStatus = 1;
 
 constexpr WPARAM VirtualKeyMask = 0xFFFF;  // the virtual-key code is the low word
-constexpr WPARAM SystemCommandMask = 0xFFF0;  // the low four bits of a system command are the system's
+constexpr WPARAM SystemCommandMask =
+    0xFFF0;  // the low four bits of a system command are the system's
 constexpr SHORT KeyHeldBit = static_cast<SHORT>(0x8000);
 
 constexpr int IconBitsPerPixel = 24;
@@ -53,8 +54,8 @@ bool NothingDrawn = false;        // the last swap showed nothing, and its pass 
 bool Showing = false;             // ShowGameWindow is showing the window
 int AreaWidth = 0;                // the client area the game asked for, logical pixels
 int AreaHeight = 0;
-bool DisplayHeld = false;         // a game is on: no screensaver and no monitor sleep
-std::string Caption;  // the text the window has now
+bool DisplayHeld = false;  // a game is on: no screensaver and no monitor sleep
+std::string Caption;       // the text the window has now
 
 int ModifiersNow() {
   int shift = 0;
@@ -81,11 +82,12 @@ float YOf(LPARAM position) { return view::AreaY(static_cast<float>(GET_Y_LPARAM(
   const DWORD error = GetLastError();
   char reason[256] = {};
   if (error != 0) {
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, reason,
-                   sizeof reason, nullptr);
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                   reason, sizeof reason, nullptr);
   }
   std::string text = reason;
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.')) {
+  while (!text.empty() &&
+         (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.')) {
     text.pop_back();
   }
   if (text.empty()) text = "the system has no display for it";
@@ -174,13 +176,12 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) 
       if ((w & SystemCommandMask) == SC_KEYMENU) return 0;
       // The execution state keeps the screen on but, as its documentation says, does not stop
       // a screensaver: while a game is on, the window turns both down itself.
-      if (DisplayHeld && ((w & SystemCommandMask) == SC_SCREENSAVE || (w & SystemCommandMask) == SC_MONITORPOWER)) {
+      if (DisplayHeld && ((w & SystemCommandMask) == SC_SCREENSAVE ||
+                          (w & SystemCommandMask) == SC_MONITORPOWER)) {
         return 0;
       }
       break;
-    case WM_CLOSE:
-      CloseGameWindow(window);
-      return 0;
+    case WM_CLOSE: CloseGameWindow(window); return 0;
     case WM_QUERYENDSESSION:
       // A log-off or shut-down is never refused, as no close is.
       return TRUE;
@@ -196,8 +197,7 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) 
         GameDC.Dc = nullptr;
       }
       return 0;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcA(window, message, w, l);
 }
@@ -205,7 +205,8 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) 
 // The icon from 24-bit RGB rows, top first: a bottom-up DIB of BGR rows padded to 4 bytes, and
 // a mask of all zeros, so that every pixel is opaque.
 HICON MakeIcon(const std::uint8_t* rgb, int width, int height) {
-  const int rowBytes = (width * IconBytesPerPixel + DibRowAlignment - 1) / DibRowAlignment * DibRowAlignment;
+  const int rowBytes =
+      (width * IconBytesPerPixel + DibRowAlignment - 1) / DibRowAlignment * DibRowAlignment;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = width;
@@ -228,7 +229,8 @@ HICON MakeIcon(const std::uint8_t* rgb, int width, int height) {
       to[x * 3 + 2] = from[x * 3 + 0];
     }
   }
-  const int maskRowBytes = ((width + 7) / 8 + MaskRowAlignment - 1) / MaskRowAlignment * MaskRowAlignment;
+  const int maskRowBytes =
+      ((width + 7) / 8 + MaskRowAlignment - 1) / MaskRowAlignment * MaskRowAlignment;
   const std::vector<std::uint8_t> opaque(static_cast<std::size_t>(maskRowBytes) * height, 0);
   HBITMAP mask = CreateBitmap(width, height, 1, 1, opaque.data());
   ICONINFO icon{};
@@ -253,8 +255,8 @@ bool Fits(const ::PIXELFORMATDESCRIPTOR& found, const FormatRung& rung) {
   constexpr DWORD Needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
   if ((found.dwFlags & Needed) != Needed || found.iPixelType != PFD_TYPE_RGBA) return false;
   if (rung.DoubleBuffer && !(found.dwFlags & PFD_DOUBLEBUFFER)) return false;
-  return found.cColorBits >= rung.ChannelBits * ChannelsOfColour && found.cAlphaBits >= rung.AlphaBits &&
-         found.cDepthBits >= rung.DepthBits;
+  return found.cColorBits >= rung.ChannelBits * ChannelsOfColour &&
+         found.cAlphaBits >= rung.AlphaBits && found.cDepthBits >= rung.DepthBits;
 }
 
 // Buffers the game never uses: the fewer a format carries, the better it fits.
@@ -265,13 +267,15 @@ int ExtraBits(const ::PIXELFORMATDESCRIPTOR& found) {
 // The system's choice when it fits the rung; otherwise the fitting format with the fewest
 // extras. Windows' own choice may pass over alpha, which the game asks for.
 int FormatFor(::HDC dc, ::PIXELFORMATDESCRIPTOR request, const FormatRung& rung) {
-  request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | (rung.DoubleBuffer ? PFD_DOUBLEBUFFER : 0);
+  request.dwFlags =
+      PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | (rung.DoubleBuffer ? PFD_DOUBLEBUFFER : 0);
   request.cColorBits = static_cast<BYTE>(rung.ChannelBits * ChannelsOfColour);
   request.cAlphaBits = static_cast<BYTE>(rung.AlphaBits);
   request.cDepthBits = static_cast<BYTE>(rung.DepthBits);
   ::PIXELFORMATDESCRIPTOR found{};
   const int chosen = ::ChoosePixelFormat(dc, &request);
-  if (chosen > 0 && DescribePixelFormat(dc, chosen, sizeof found, &found) > 0 && Fits(found, rung)) return chosen;
+  if (chosen > 0 && DescribePixelFormat(dc, chosen, sizeof found, &found) > 0 && Fits(found, rung))
+    return chosen;
   const int count = DescribePixelFormat(dc, 1, sizeof found, nullptr);
   int best = 0;
   int bestExtras = 0;
@@ -288,8 +292,8 @@ int FormatFor(::HDC dc, ::PIXELFORMATDESCRIPTOR request, const FormatRung& rung)
 // The request itself first, then down the ladder. The first rung is the game's own request,
 // so for the game that first try is the ladder's top; another caller's request comes before it.
 int ClosestFormat(::HDC dc, const ::PIXELFORMATDESCRIPTOR& request) {
-  const FormatRung asked{request.cColorBits / ChannelsOfColour, request.cAlphaBits, request.cDepthBits,
-                         (request.dwFlags & PFD_DOUBLEBUFFER) != 0};
+  const FormatRung asked{request.cColorBits / ChannelsOfColour, request.cAlphaBits,
+                         request.cDepthBits, (request.dwFlags & PFD_DOUBLEBUFFER) != 0};
   if (const int format = FormatFor(dc, request, asked)) return format;
   for (const FormatRung& rung : FormatLadder) {
     if (const int format = FormatFor(dc, request, rung)) return format;
@@ -319,8 +323,10 @@ void KeepWindowSize(HWND window, WPARAM kind, LPARAM size) {
   if (LOWORD(size) == GameDC.Width && HIWORD(size) == GameDC.Height) return;
   FrameAtAnotherSize = true;
   if (kind == SIZE_MAXIMIZED) ShowWindow(window, SW_RESTORE);
-  const SIZE frame = fullscreen::FrameFor(GameDC.Width, GameDC.Height, WindowStyle, fullscreen::DpiOf(window));
-  SetWindowPos(window, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const SIZE frame =
+      fullscreen::FrameFor(GameDC.Width, GameDC.Height, WindowStyle, fullscreen::DpiOf(window));
+  SetWindowPos(window, nullptr, 0, 0, frame.cx, frame.cy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Moved to a monitor of another scale, the window keeps its logical size: its physical size is
@@ -332,7 +338,8 @@ void FollowDpi(HWND window, int dpi, const RECT& suggested) {
   if (fullscreen::IsOn()) return;
   FrameAtAnotherSize = true;
   const SIZE frame = fullscreen::FrameFor(GameDC.Width, GameDC.Height, WindowStyle, dpi);
-  SetWindowPos(window, nullptr, suggested.left, suggested.top, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window, nullptr, suggested.left, suggested.top, frame.cx, frame.cy,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -356,8 +363,8 @@ void ShowGameWindow(int width, int height, const char* caption, const std::uint8
 
   // The frame goes around the client area, which is exactly width x height logical pixels: as
   // many physical pixels at the scale of the monitor the window opens on, known once it exists.
-  HWND window = CreateWindowExA(0, ClassName, caption, WindowStyle, 0, 0, width, height, nullptr, nullptr,
-                                instance, nullptr);
+  HWND window = CreateWindowExA(0, ClassName, caption, WindowStyle, 0, 0, width, height, nullptr,
+                                nullptr, instance, nullptr);
   if (!window) CannotOpen();
   const int dpi = fullscreen::DpiOf(window);
   const int physicalWidth = fullscreen::Physical(width, dpi);

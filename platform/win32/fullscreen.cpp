@@ -21,7 +21,8 @@ RECT WindowedPlace{};  // the window's outer rectangle before it went into full 
 template <typename Call>
 Call User32Call(const char* name) {
   HMODULE user32 = GetModuleHandleA("user32.dll");
-  return user32 ? reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
+  return user32 ? reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(user32, name)))
+                : nullptr;
 }
 
 }  // namespace
@@ -66,8 +67,8 @@ void Switch(HWND window, DWORD windowedStyle, int clientWidth, int clientHeight)
     On = true;
     SetWindowLongPtrA(window, GWL_STYLE, static_cast<LONG_PTR>(WS_POPUP | WS_VISIBLE));
     const RECT& area = monitor.rcMonitor;
-    SetWindowPos(window, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
-                 SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+    SetWindowPos(window, HWND_TOP, area.left, area.top, area.right - area.left,
+                 area.bottom - area.top, SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
     return;
   }
   On = false;
@@ -84,7 +85,8 @@ void PlaceArea(HWND window, int width, int height) {
   }
   RECT client{};
   GetClientRect(window, &client);
-  view::Place(view::Letterboxed(client.right - client.left, client.bottom - client.top, width, height));
+  view::Place(
+      view::Letterboxed(client.right - client.left, client.bottom - client.top, width, height));
 }
 
 }  // namespace os::fullscreen

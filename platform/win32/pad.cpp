@@ -23,9 +23,12 @@ struct ButtonRow {
 };
 
 constexpr ButtonRow ButtonTable[] = {
-    {XINPUT_GAMEPAD_DPAD_LEFT, PadButton::DpadLeft}, {XINPUT_GAMEPAD_DPAD_RIGHT, PadButton::DpadRight},
-    {XINPUT_GAMEPAD_DPAD_UP, PadButton::DpadUp},     {XINPUT_GAMEPAD_A, PadButton::A},
-    {XINPUT_GAMEPAD_X, PadButton::X},                {XINPUT_GAMEPAD_START, PadButton::Start},
+    {XINPUT_GAMEPAD_DPAD_LEFT, PadButton::DpadLeft},
+    {XINPUT_GAMEPAD_DPAD_RIGHT, PadButton::DpadRight},
+    {XINPUT_GAMEPAD_DPAD_UP, PadButton::DpadUp},
+    {XINPUT_GAMEPAD_A, PadButton::A},
+    {XINPUT_GAMEPAD_X, PadButton::X},
+    {XINPUT_GAMEPAD_START, PadButton::Start},
 };
 
 struct Slot {
@@ -59,10 +62,12 @@ float Stick(SHORT value) {
 // XInput's y axis runs upwards; the rule's runs downwards.
 PadReading ReadingOf(const XINPUT_GAMEPAD& pad) {
   PadReading reading{};
-  for (const ButtonRow& row : ButtonTable) reading.Buttons[static_cast<int>(row.Pad)] = (pad.wButtons & row.Bit) != 0;
+  for (const ButtonRow& row : ButtonTable)
+    reading.Buttons[static_cast<int>(row.Pad)] = (pad.wButtons & row.Bit) != 0;
   reading.Axes[static_cast<int>(PadAxis::LeftX)] = Stick(pad.sThumbLX);
   reading.Axes[static_cast<int>(PadAxis::LeftY)] = -Stick(pad.sThumbLY);
-  reading.Axes[static_cast<int>(PadAxis::RightTrigger)] = static_cast<float>(pad.bRightTrigger) / TriggerTravel;
+  reading.Axes[static_cast<int>(PadAxis::RightTrigger)] =
+      static_cast<float>(pad.bRightTrigger) / TriggerTravel;
   return reading;
 }
 

@@ -18,8 +18,8 @@ std::wstring WidePath(const std::string& utf8);
 std::string Utf8Path(const wchar_t* wide, std::size_t length);
 
 // Called by OpenDataFile and the sound library's OpenDecoder: opens a file to read, sharing it
-// with other programs that read, write, rename or delete it, never creating one; INVALID_HANDLE_VALUE when it cannot be opened or its
-// name is not UTF-8.
+// with other programs that read, write, rename or delete it, never creating one;
+// INVALID_HANDLE_VALUE when it cannot be opened or its name is not UTF-8.
 HANDLE OpenToRead(const std::string& utf8);
 
 }  // namespace win32

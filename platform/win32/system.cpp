@@ -14,9 +14,10 @@ namespace os {
 
 namespace {
 
-constexpr UINT TimerPeriod = 1;  // milliseconds: Sleep(1) then sleeps about 1 ms, not a 15.6 ms tick
+constexpr UINT TimerPeriod =
+    1;  // milliseconds: Sleep(1) then sleeps about 1 ms, not a 15.6 ms tick
 constexpr DWORD FirstPathLength = MAX_PATH;  // characters; doubled while the path does not fit
-constexpr DWORD LongestPath = 32768;        // characters, the most Windows allows
+constexpr DWORD LongestPath = 32768;         // characters, the most Windows allows
 constexpr int SecondsPerMinute = 60;
 constexpr int SecondsPerHour = 3600;
 constexpr double MillisecondsPerSecond = 1000.0;
@@ -89,7 +90,8 @@ std::FILE* OpenDataFile(const std::string& path) {
 double TimeOfDay() {
   SYSTEMTIME local{};
   GetLocalTime(&local);
-  const int seconds = local.wHour * SecondsPerHour + local.wMinute * SecondsPerMinute + local.wSecond;
+  const int seconds =
+      local.wHour * SecondsPerHour + local.wMinute * SecondsPerMinute + local.wSecond;
   return seconds + local.wMilliseconds / MillisecondsPerSecond;
 }
 

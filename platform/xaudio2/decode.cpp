@@ -21,44 +21,43 @@ namespace backend {
 // One open sound file: the file itself, open for as long as the decoder is, and the RIFF reader
 // or a codec's stream over it.
 struct Decoder {
-  int Rate = 0;      // Hz
-  int Channels = 0;  // 1 or 2
-  bool Coded = false;            // read through a codec: MP3 or ADPCM
-  int Bits = 16;                 // WAV PCM: per sample
-  bool IsFloat = false;          // WAV PCM: 32 or 64-bit float samples
+  int Rate = 0;                    // Hz
+  int Channels = 0;                // 1 or 2
+  bool Coded = false;              // read through a codec: MP3 or ADPCM
+  int Bits = 16;                   // WAV PCM: per sample
+  bool IsFloat = false;            // WAV PCM: 32 or 64-bit float samples
   std::vector<unsigned char> Raw;  // WAV PCM: samples as the file holds them
   HANDLE File = INVALID_HANDLE_VALUE;
-  HMMIO Riff = nullptr;          // WAV: the RIFF reader over File
-  std::int64_t DataStart = 0;    // WAV: bytes to the first frame
-  std::int64_t DataBytes = 0;    // WAV: bytes of whole frames
-  std::int64_t DataLeft = 0;     // WAV: bytes of frames not yet read
-  std::int64_t AudioStart = 0;   // coded: bytes to the first frame, past any tag
-  std::int64_t CodedBytes = -1;  // coded: bytes of coded sound, -1 to the file's end
-  std::int64_t CodedLeft = -1;   // coded: of those, not yet handed to the codec
-  HACMSTREAM Acm = nullptr;      // MP3: the codec's stream
+  HMMIO Riff = nullptr;               // WAV: the RIFF reader over File
+  std::int64_t DataStart = 0;         // WAV: bytes to the first frame
+  std::int64_t DataBytes = 0;         // WAV: bytes of whole frames
+  std::int64_t DataLeft = 0;          // WAV: bytes of frames not yet read
+  std::int64_t AudioStart = 0;        // coded: bytes to the first frame, past any tag
+  std::int64_t CodedBytes = -1;       // coded: bytes of coded sound, -1 to the file's end
+  std::int64_t CodedLeft = -1;        // coded: of those, not yet handed to the codec
+  HACMSTREAM Acm = nullptr;           // MP3: the codec's stream
   std::vector<unsigned char> Format;  // MP3: the codec's description of the file
   std::vector<unsigned char> In;      // MP3: coded bytes waiting for the codec
   std::vector<unsigned char> Out;     // MP3: decoded bytes not yet handed out
   std::size_t OutUsed = 0;
-  bool InEnded = false;          // MP3: the whole file has gone to the codec
-  bool Started = false;          // MP3: the codec has had its first block
-  std::int64_t SkipAtStart = 0;  // MP3: frames of codec and encoder delay before the sound
+  bool InEnded = false;             // MP3: the whole file has gone to the codec
+  bool Started = false;             // MP3: the codec has had its first block
+  std::int64_t SkipAtStart = 0;     // MP3: frames of codec and encoder delay before the sound
   std::int64_t FramesAtStart = -1;  // MP3: the frames the encoder meant; -1 unknown
-  std::int64_t SkipFrames = 0;   // MP3: delay still to drop
-  std::int64_t FramesLeft = -1;  // MP3: meant frames still to come
+  std::int64_t SkipFrames = 0;      // MP3: delay still to drop
+  std::int64_t FramesLeft = -1;     // MP3: meant frames still to come
 };
 
 namespace {
 
-constexpr int kMp3InBytes = 16384;          // coded bytes handed to the decoder at a time
-constexpr int kMp3DecoderDelay = 529;       // frames the Layer-3 synthesis puts before the sound
-constexpr int kTagProbeBytes = 4096;        // bytes read to find the first frame and its tag
+constexpr int kMp3InBytes = 16384;     // coded bytes handed to the decoder at a time
+constexpr int kMp3DecoderDelay = 529;  // frames the Layer-3 synthesis puts before the sound
+constexpr int kTagProbeBytes = 4096;   // bytes read to find the first frame and its tag
 constexpr std::int64_t kUnknownLength = -1;
-constexpr DWORD kMaxFormatBytes = 1024;     // a WAV's format chunk, with a codec's extra bytes
-constexpr WORD kFormatFloat = 3;            // WAV format tags that mmreg.h may not name
+constexpr DWORD kMaxFormatBytes = 1024;  // a WAV's format chunk, with a codec's extra bytes
+constexpr WORD kFormatFloat = 3;         // WAV format tags that mmreg.h may not name
 constexpr WORD kFormatMsAdpcm = 2;
 constexpr WORD kFormatImaAdpcm = 0x11;
-
 
 DWORD ReadBytes(HANDLE file, void* into, DWORD bytes) {
   DWORD got = 0;
@@ -108,7 +107,8 @@ FMOD_RESULT OpenWav(std::int64_t fileSize, Decoder& d) {
   std::memcpy(&format, bytes.data(), sizeof format);
   const WAVEFORMATEX& f = format.Format;
   WORD tag = f.wFormatTag;
-  if (tag == WAVE_FORMAT_EXTENSIBLE && f.cbSize >= 22) tag = static_cast<WORD>(format.SubFormat.Data1);
+  if (tag == WAVE_FORMAT_EXTENSIBLE && f.cbSize >= 22)
+    tag = static_cast<WORD>(format.SubFormat.Data1);
   const bool pcm = tag == WAVE_FORMAT_PCM && (f.wBitsPerSample == 8 || f.wBitsPerSample == 16 ||
                                               f.wBitsPerSample == 24 || f.wBitsPerSample == 32);
   const bool isFloat = tag == kFormatFloat && (f.wBitsPerSample == 32 || f.wBitsPerSample == 64);
@@ -143,7 +143,8 @@ FMOD_RESULT OpenWav(std::int64_t fileSize, Decoder& d) {
   // ADPCM goes to the codec from the file itself; the RIFF reader is done with.
   mmioClose(riff, MMIO_FHOPEN);
   d.Coded = true;
-  d.Format.assign(bytes.begin(), bytes.begin() + static_cast<long>(sizeof(WAVEFORMATEX) + f.cbSize));
+  d.Format.assign(bytes.begin(),
+                  bytes.begin() + static_cast<long>(sizeof(WAVEFORMATEX) + f.cbSize));
   d.AudioStart = d.DataStart;
   d.CodedBytes = d.DataBytes;
   d.SkipAtStart = 0;
@@ -222,8 +223,8 @@ bool ReadMp3Layout(HANDLE file, Decoder& d, Mp3Header& h) {
   d.SkipAtStart = 0;
   d.FramesAtStart = kUnknownLength;
   const DWORD tag = at + 4 + h.SideInfoBytes;
-  if (tag + 8 <= got && (std::memcmp(&b[tag], "Xing", 4) == 0 ||
-                         std::memcmp(&b[tag], "Info", 4) == 0)) {
+  if (tag + 8 <= got &&
+      (std::memcmp(&b[tag], "Xing", 4) == 0 || std::memcmp(&b[tag], "Info", 4) == 0)) {
     // The info frame decodes as a frame of silence.
     d.SkipAtStart = h.FrameSamples;
     const std::uint32_t flags = BigEndian32(&b[tag + 4]);
@@ -381,7 +382,7 @@ FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) 
     if (got == sizeof head && std::memcmp(head, "RIFF", 4) == 0 &&
         std::memcmp(head + 8, "WAVE", 4) == 0) {
       result = core::WavDataBroken(ReadAt, file, size.QuadPart) ? FMOD_ERR_FORMAT
-                                                               : OpenWav(size.QuadPart, *d);
+                                                                : OpenWav(size.QuadPart, *d);
     } else if (got >= 4) {
       result = OpenMp3(*d);
     }

@@ -29,8 +29,8 @@ namespace backend {
 namespace {
 
 constexpr std::chrono::milliseconds kFeederPeriod{10};
-constexpr int kSoundSlots = 256;       // one copy per entry of the core's sound table
-constexpr UINT32 kMixRate = 44100;     // Hz, the mastering voice's; XAudio2 converts to the device
+constexpr int kSoundSlots = 256;    // one copy per entry of the core's sound table
+constexpr UINT32 kMixRate = 44100;  // Hz, the mastering voice's; XAudio2 converts to the device
 constexpr UINT32 kMixChannels = 2;
 constexpr float kQuarterTurn = 1.5707963f;  // radians
 // Source voices in the pool: every channel playing, and as many again still handing back their
@@ -47,10 +47,10 @@ struct SampleRecord {
 
 struct PooledVoice {
   IXAudio2SourceVoice* Voice = nullptr;
-  int Channels = 0;      // of the format it was made for
-  int Rate = 0;          // Hz, its source rate now
-  bool Taken = false;    // by a channel
-  Pcm Holding;           // the sample it plays, kept until it is taken again
+  int Channels = 0;    // of the format it was made for
+  int Rate = 0;        // Hz, its source rate now
+  bool Taken = false;  // by a channel
+  Pcm Holding;         // the sample it plays, kept until it is taken again
   // A stream's buffers, filled in turn: the one at Next has always been played out by the time
   // it is filled again, since no more than StreamBuffers are ever queued.
   std::array<std::vector<std::int16_t>, StreamBuffers> Ring;
@@ -95,9 +95,9 @@ int Watch = 0;                       // Engine's
 bool Lost = false;
 unsigned LastPasses = 0;
 std::chrono::steady_clock::time_point LastPassAt;
-IXAudio2* Replacement = nullptr;     // opened for a lost engine, not yet used
+IXAudio2* Replacement = nullptr;  // opened for a lost engine, not yet used
 IXAudio2MasteringVoice* ReplacementMaster = nullptr;
-IXAudio2* LostEngine = nullptr;      // replaced, not yet let go of
+IXAudio2* LostEngine = nullptr;  // replaced, not yet let go of
 IXAudio2MasteringVoice* LostMaster = nullptr;
 std::chrono::steady_clock::time_point NextReopen;
 bool ComStarted = false;
@@ -116,8 +116,7 @@ int LostPoolCount = 0;
 bool HasOutputDevice() {
   IMMDeviceEnumerator* devices = nullptr;
   if (FAILED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_INPROC_SERVER,
-                              __uuidof(IMMDeviceEnumerator),
-                              reinterpret_cast<void**>(&devices)))) {
+                              __uuidof(IMMDeviceEnumerator), reinterpret_cast<void**>(&devices)))) {
     return false;
   }
   IMMDevice* device = nullptr;
@@ -150,7 +149,7 @@ bool OpenEngine(int watch, IXAudio2** engine, IXAudio2MasteringVoice** master) {
   }
   if (FAILED((*engine)->RegisterForCallbacks(&Watches[static_cast<std::size_t>(watch)])) ||
       FAILED((*engine)->CreateMasteringVoice(master, kMixChannels, kMixRate, 0, nullptr, nullptr,
-                                              AudioCategory_GameEffects))) {
+                                             AudioCategory_GameEffects))) {
     if (*master != nullptr) (*master)->DestroyVoice();
     (*engine)->Release();
     *engine = nullptr;
@@ -211,8 +210,7 @@ bool TakeVoice(int voice, int channels, int rate) {
   for (int i = 0; i < PoolCount && found < 0; ++i) {
     PooledVoice& p = Pool[static_cast<std::size_t>(i)];
     if (p.Taken || p.Channels != channels || BuffersQueued(p) != 0) continue;
-    if (p.Rate == rate ||
-        SUCCEEDED(p.Voice->SetSourceSampleRate(static_cast<UINT32>(rate)))) {
+    if (p.Rate == rate || SUCCEEDED(p.Voice->SetSourceSampleRate(static_cast<UINT32>(rate)))) {
       found = i;
     }
   }
@@ -225,8 +223,8 @@ bool TakeVoice(int voice, int channels, int rate) {
     format.nBlockAlign = static_cast<WORD>(2 * channels);
     format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
     PooledVoice& p = Pool[static_cast<std::size_t>(PoolCount)];
-    if (FAILED(Engine->CreateSourceVoice(&p.Voice, &format, 0, MaxPitch, nullptr, nullptr,
-                                         nullptr))) {
+    if (FAILED(
+            Engine->CreateSourceVoice(&p.Voice, &format, 0, MaxPitch, nullptr, nullptr, nullptr))) {
       p.Voice = nullptr;
       return false;
     }

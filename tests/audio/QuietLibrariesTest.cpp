@@ -88,9 +88,7 @@ TEST(QuietLibraries, NestedOrSideBySideOnlyTheLastToGoGivesStandardErrorBack) {
 TEST(QuietLibraries, AProgramWithoutStandardErrorKeepsItClosed) {
   const int saved = dup(2);
   close(2);
-  {
-    const QuietLibraries quiet;
-  }
+  { const QuietLibraries quiet; }
   const bool reopened = fcntl(2, F_GETFD) != -1;
   dup2(saved, 2);
   close(saved);

@@ -43,8 +43,8 @@ class WaveWriter : public ::testing::Environment {
 };
 const auto* const Installed = ::testing::AddGlobalTestEnvironment(new WaveWriter);
 
-constexpr float Loud = 0.01f;         // a sample above this is heard
-constexpr std::size_t Gap = 441;      // frames: a silence this short does not split a run
+constexpr float Loud = 0.01f;     // a sample above this is heard
+constexpr std::size_t Gap = 441;  // frames: a silence this short does not split a run
 
 void Wait(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -540,7 +540,8 @@ TEST_F(Library, BrokenFilesGiveAnErrorAndUseUpNothing) {
       0x00, 0x00, 0x00, 0x70, 0x62, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x99, 0x01, 0x0c};
 
   // A whole header with no frames after it, and a whole sound of more channels than stereo.
-  ASSERT_TRUE(soundtest::WriteSound(Folder + "/none.wav", {}, 44100, 1, soundtest::Encoding::Wav16));
+  ASSERT_TRUE(
+      soundtest::WriteSound(Folder + "/none.wav", {}, 44100, 1, soundtest::Encoding::Wav16));
   const std::vector<float> threeSides(3 * 8000, 0.25f);
   ASSERT_TRUE(soundtest::WriteSound(Folder + "/three.wav", threeSides, 8000, 3,
                                     soundtest::Encoding::Wav16));
@@ -618,7 +619,8 @@ void ClaimWavDataBytes(const std::string& path, std::uint32_t claimed) {
   const auto chunk = std::search(bytes.begin(), bytes.end(), std::begin(data), std::end(data));
   ASSERT_NE(chunk, bytes.end());
   const auto at = static_cast<std::size_t>(chunk - bytes.begin()) + 4;
-  const std::uint32_t riff = claimed == 0xFFFFFFFFu ? claimed : claimed + static_cast<std::uint32_t>(at) - 4;
+  const std::uint32_t riff =
+      claimed == 0xFFFFFFFFu ? claimed : claimed + static_cast<std::uint32_t>(at) - 4;
   for (int i = 0; i < 4; ++i) {
     bytes[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(claimed >> (8 * i));
     bytes[4 + static_cast<std::size_t>(i)] = static_cast<unsigned char>(riff >> (8 * i));
@@ -648,10 +650,11 @@ TEST_F(Library, AWavWhoseDataSizeWasNeverFilledInPlaysAndOneThatClaimsTooMuchIsR
     std::vector<unsigned char> bytes = Bytes(path);
     const unsigned char odd[] = {'j', 'u', 'n', 'k', 3, 0, 0, 0, 'a', 'b', 'c', 0};
     bytes.insert(bytes.begin() + 36, std::begin(odd), std::end(odd));
-    const std::uint32_t riff = (bytes[4] | bytes[5] << 8 | bytes[6] << 16 |
-                                static_cast<std::uint32_t>(bytes[7]) << 24) +
-                               (c.Claimed == 0xFFFFFFFFu ? 0 : static_cast<std::uint32_t>(sizeof odd));
-    for (int i = 0; i < 4; ++i) bytes[4 + static_cast<std::size_t>(i)] = static_cast<unsigned char>(riff >> (8 * i));
+    const std::uint32_t riff =
+        (bytes[4] | bytes[5] << 8 | bytes[6] << 16 | static_cast<std::uint32_t>(bytes[7]) << 24) +
+        (c.Claimed == 0xFFFFFFFFu ? 0 : static_cast<std::uint32_t>(sizeof odd));
+    for (int i = 0; i < 4; ++i)
+      bytes[4 + static_cast<std::size_t>(i)] = static_cast<unsigned char>(riff >> (8 * i));
     WriteBytes(path, bytes);
     for (const bool stream : {false, true}) {
       FMOD_SOUND sound{};
@@ -710,7 +713,8 @@ TEST_F(Library, ALoopingStreamWhoseFileIsEmptiedWhilePlayingEnds) {
   const FMOD_SOUND stream = Load(theme, true);
   ASSERT_EQ(FMOD_Sound_SetMode(stream, FMOD_LOOP_NORMAL), FMOD_OK);
   const FMOD_CHANNEL channel = Play(stream);
-  ASSERT_TRUE(soundtest::WriteSound(Folder + "/none.wav", {}, 44100, 1, soundtest::Encoding::Wav16));
+  ASSERT_TRUE(
+      soundtest::WriteSound(Folder + "/none.wav", {}, 44100, 1, soundtest::Encoding::Wav16));
   Wait(100);
   WriteBytes(theme, Bytes(Folder + "/none.wav"));  // the same file, truncated and rewritten
   const Watchdog watchdog(std::chrono::seconds(20));
@@ -757,7 +761,8 @@ TEST_F(Library, ADamagedMp3SaysNothingOnStandardError) {
   for (std::size_t i = good.size() / 4; i < good.size() / 4 + 2000; ++i) {
     garbled[i] = static_cast<unsigned char>(random());
   }
-  const std::vector<unsigned char> halved(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+  const std::vector<unsigned char> halved(good.begin(),
+                                          good.begin() + static_cast<long>(good.size() / 2));
   for (const auto& bytes : {garbled, halved}) {
     SCOPED_TRACE(bytes.size() == good.size() ? "garbled" : "cut in half");
     const std::string path = Folder + "/damaged.mp3";
@@ -797,8 +802,8 @@ void ClaimFlacFrames(const std::string& path, std::uint64_t frames) {
 TEST_F(Library, ASampleLongerThanTheCeilingIsRefusedAndAStreamIsNot) {
   struct Case {
     const char* Name;
-    std::int64_t Frames;             // in the file
-    std::uint64_t HeaderFrames;      // what its header says, where that is changed
+    std::int64_t Frames;         // in the file
+    std::uint64_t HeaderFrames;  // what its header says, where that is changed
     soundtest::Encoding Encoding;
     FMOD_RESULT Sample;
   };

@@ -27,7 +27,8 @@ void PutChunk(Bytes& b, const char* id, std::uint32_t length, std::size_t bodyBy
 std::int64_t ReadFrom(void* file, std::int64_t offset, void* into, std::int64_t bytes) {
   const Bytes& b = *static_cast<const Bytes*>(file);
   if (offset >= static_cast<std::int64_t>(b.size())) return 0;
-  const std::int64_t got = std::min<std::int64_t>(bytes, static_cast<std::int64_t>(b.size()) - offset);
+  const std::int64_t got =
+      std::min<std::int64_t>(bytes, static_cast<std::int64_t>(b.size()) - offset);
   std::memcpy(into, b.data() + offset, static_cast<std::size_t>(got));
   return got;
 }
@@ -37,9 +38,9 @@ TEST(WavDataBroken, ADataChunkThatClaimsMoreThanTheFileHoldsOrNothingIsBroken) {
     const char* What;
     const char* Riff;
     const char* Wave;
-    std::uint32_t OddChunk;   // bytes of a chunk before the data, 0 for none
-    std::uint32_t Claimed;    // the data chunk's length
-    std::size_t Held;         // the data bytes in the file
+    std::uint32_t OddChunk;  // bytes of a chunk before the data, 0 for none
+    std::uint32_t Claimed;   // the data chunk's length
+    std::size_t Held;        // the data bytes in the file
     bool Broken;
   };
   const std::vector<Case> cases = {
@@ -96,8 +97,8 @@ TEST(PcmToShort, EveryWidthGivesTheSame16BitValues) {
   }
   std::int16_t untouched = 7;
   const unsigned char zero[8] = {};
-  for (const auto& [bits, isFloat] : {std::pair{12, false}, std::pair{64, false},
-                                      std::pair{16, true}, std::pair{128, true}}) {
+  for (const auto& [bits, isFloat] :
+       {std::pair{12, false}, std::pair{64, false}, std::pair{16, true}, std::pair{128, true}}) {
     EXPECT_FALSE(snd::core::PcmToShort(zero, bits, isFloat, 1, &untouched)) << bits;
   }
   EXPECT_EQ(untouched, 7);

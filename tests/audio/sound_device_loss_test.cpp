@@ -32,7 +32,7 @@ using soundtest::StepCount;
 using soundtest::StepSeconds;
 
 constexpr int Rate = soundtest::StepRate;
-constexpr std::size_t Gap = 441;  // frames: a silence this short does not split a run
+constexpr std::size_t Gap = 441;     // frames: a silence this short does not split a run
 constexpr double kHeardAfter = 2.5;  // seconds of music heard once the device is back
 
 // Standard error into a file for as long as it is held.
@@ -96,11 +96,14 @@ TEST_F(SoundDeviceLoss, MusicGoesOnFromWhereItWasOnTheDeviceThatComesBack) {
   ASSERT_EQ(FMOD_System_Init(system, 16, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
   FMOD_SOUND music{}, hum{}, shot{};
   ASSERT_EQ(FMOD_System_CreateStream(system, (Folder + "/steps.wav").c_str(), FMOD_LOOP_NORMAL,
-                                     nullptr, &music), FMOD_OK);
+                                     nullptr, &music),
+            FMOD_OK);
   ASSERT_EQ(FMOD_System_CreateSound(system, (Folder + "/hum.wav").c_str(), FMOD_LOOP_NORMAL,
-                                    nullptr, &hum), FMOD_OK);
-  ASSERT_EQ(FMOD_System_CreateSound(system, (Folder + "/shot.wav").c_str(), FMOD_DEFAULT,
-                                    nullptr, &shot), FMOD_OK);
+                                    nullptr, &hum),
+            FMOD_OK);
+  ASSERT_EQ(
+      FMOD_System_CreateSound(system, (Folder + "/shot.wav").c_str(), FMOD_DEFAULT, nullptr, &shot),
+      FMOD_OK);
 
   // The music on the left, the hum at half volume on the right.
   FMOD_CHANNEL theme{}, drone{};
@@ -163,8 +166,8 @@ TEST_F(SoundDeviceLoss, MusicGoesOnFromWhereItWasOnTheDeviceThatComesBack) {
   const int first = static_cast<int>(std::floor((beforeSeconds - 0.1) / StepSeconds)) % StepCount;
   const int last = static_cast<int>(std::floor((beforeSeconds + 0.6) / StepSeconds)) % StepCount;
   EXPECT_TRUE(step == first || step == last || step == (first + 1) % StepCount)
-      << "after " << beforeSeconds << " s heard, the music goes on at step " << step
-      << ", not " << first << " to " << last;
+      << "after " << beforeSeconds << " s heard, the music goes on at step " << step << ", not "
+      << first << " to " << last;
   // And on from there without a skip: the device is replaced once, not again and again.
   const std::vector<double> lengths = soundtest::StepLengths(after, music2);
   EXPECT_GE(lengths.size(), 3u) << "whole steps of the music that comes back";

@@ -11,8 +11,27 @@
 namespace contract {
 
 // The keys the cases press, by what is printed on them.
-enum class Key { Left, Right, Up, Down, Ctrl, Shift, Alt, Space, Return, Escape, Tab, Backspace, A, M, Z,
-                 Digit0, Digit9, F1, F12 };
+enum class Key {
+  Left,
+  Right,
+  Up,
+  Down,
+  Ctrl,
+  Shift,
+  Alt,
+  Space,
+  Return,
+  Escape,
+  Tab,
+  Backspace,
+  A,
+  M,
+  Z,
+  Digit0,
+  Digit9,
+  F1,
+  F12
+};
 
 bool PressKey(Key key);
 bool ReleaseKey(Key key);
@@ -31,7 +50,7 @@ const char* NoSizeToLose();
 const char* Minimise();
 bool Restore();
 bool IsMinimised();
-bool ClientSize(int& width, int& height);       // as the window system holds it
+bool ClientSize(int& width, int& height);  // as the window system holds it
 std::string CaptionNow();
 bool RequestClose();  // as the window's close button does
 // A close request and behind it the player's input, all made before the game next processes its

@@ -1,7 +1,8 @@
 // The display contract (platform/display.h), written once in its own terms and run against
 // each backend: the handlers' key codes, repeats, the focus rule, mouse bits and positions, the
 // first Form_Resize, the resize rule, the caption, the close, what a window closed during
-// start-up leaves, and the pad's mapping, dead zone, holds shared with the keyboard and removal. Each test runs in a process of its own, with a fresh window.
+// start-up leaves, and the pad's mapping, dead zone, holds shared with the keyboard and removal.
+// Each test runs in a process of its own, with a fresh window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,9 +22,9 @@ using contract::Calls;
 using contract::Key;
 using namespace std::chrono_literals;
 
-constexpr int Size = 512;  // pixels: the window's client area, as the game shows it
+constexpr int Size = 512;               // pixels: the window's client area, as the game shows it
 constexpr std::uint32_t SleepMs = 200;  // long enough for the system to have delivered an event
-constexpr auto Patience = 5s;  // a loaded machine's longest wait for an event of the server's
+constexpr auto Patience = 5s;        // a loaded machine's longest wait for an event of the server's
 constexpr std::uint32_t PollMs = 5;  // between two looks at the handlers' calls
 
 // The waits hand control back with Sleep, as the game's loop does: in a page nothing is
@@ -47,16 +48,21 @@ void PumpFor(std::chrono::milliseconds length) {
   }
 }
 
-bool Saw(const std::string& call) { return std::find(Calls.begin(), Calls.end(), call) != Calls.end(); }
+bool Saw(const std::string& call) {
+  return std::find(Calls.begin(), Calls.end(), call) != Calls.end();
+}
 
-int CountOf(const std::string& call) { return static_cast<int>(std::count(Calls.begin(), Calls.end(), call)); }
+int CountOf(const std::string& call) {
+  return static_cast<int>(std::count(Calls.begin(), Calls.end(), call));
+}
 
 std::string KeyCall(const char* name, int code, int shift) {
   return std::string(name) + "(" + std::to_string(code) + "," + std::to_string(shift) + ")";
 }
 
 std::string MouseCall(const char* name, int button, int x, int y) {
-  return std::string(name) + "(" + std::to_string(button) + ",0," + std::to_string(x) + "," + std::to_string(y) + ")";
+  return std::string(name) + "(" + std::to_string(button) + ",0," + std::to_string(x) + "," +
+         std::to_string(y) + ")";
 }
 
 using standin::GameRequest;
@@ -117,12 +123,24 @@ void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.Name; }
 
 // The four keys of the game first, then a row of others.
 constexpr KeyCase KeyCases[] = {
-    {"Left", Key::Left, 37},     {"Right", Key::Right, 39},        {"Up", Key::Up, 38},
-    {"Ctrl", Key::Ctrl, 17},     {"Down", Key::Down, 40},          {"Shift", Key::Shift, 16},
-    {"Space", Key::Space, 32},   {"Return", Key::Return, 13},      {"Escape", Key::Escape, 27},
-    {"Tab", Key::Tab, 9},        {"Backspace", Key::Backspace, 8}, {"A", Key::A, 65},
-    {"M", Key::M, 77},           {"Z", Key::Z, 90},                {"Digit0", Key::Digit0, 48},
-    {"Digit9", Key::Digit9, 57}, {"F1", Key::F1, 112},             {"F12", Key::F12, 123},
+    {"Left", Key::Left, 37},
+    {"Right", Key::Right, 39},
+    {"Up", Key::Up, 38},
+    {"Ctrl", Key::Ctrl, 17},
+    {"Down", Key::Down, 40},
+    {"Shift", Key::Shift, 16},
+    {"Space", Key::Space, 32},
+    {"Return", Key::Return, 13},
+    {"Escape", Key::Escape, 27},
+    {"Tab", Key::Tab, 9},
+    {"Backspace", Key::Backspace, 8},
+    {"A", Key::A, 65},
+    {"M", Key::M, 77},
+    {"Z", Key::Z, 90},
+    {"Digit0", Key::Digit0, 48},
+    {"Digit9", Key::Digit9, 57},
+    {"F1", Key::F1, 112},
+    {"F12", Key::F12, 123},
 };
 
 class Keys : public Display, public testing::WithParamInterface<KeyCase> {};
@@ -146,13 +164,16 @@ TEST_P(Keys, APressAndAReleaseReachTheHandlersAsTheVirtualKeyCode) {
     if (shift == 0) {
       EXPECT_EQ(Calls[i], expected);
     } else {
-      EXPECT_EQ(Calls[i].substr(0, expected.size() - 2), expected.substr(0, expected.size() - 2)) << Calls[i];
+      EXPECT_EQ(Calls[i].substr(0, expected.size() - 2), expected.substr(0, expected.size() - 2))
+          << Calls[i];
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Contract, Keys, testing::ValuesIn(KeyCases),
-                         [](const testing::TestParamInfo<KeyCase>& p) { return std::string(p.param.Name); });
+                         [](const testing::TestParamInfo<KeyCase>& p) {
+                           return std::string(p.param.Name);
+                         });
 
 struct ModifierCase {
   const char* Name;
@@ -180,7 +201,9 @@ INSTANTIATE_TEST_SUITE_P(Contract, Modifiers,
                          testing::Values(ModifierCase{"Shift", Key::Shift, fViewport::ShiftBit},
                                          ModifierCase{"Ctrl", Key::Ctrl, fViewport::CtrlBit},
                                          ModifierCase{"Alt", Key::Alt, fViewport::AltBit}),
-                         [](const testing::TestParamInfo<ModifierCase>& p) { return std::string(p.param.Name); });
+                         [](const testing::TestParamInfo<ModifierCase>& p) {
+                           return std::string(p.param.Name);
+                         });
 
 TEST_F(Display, ARepeatIsAnotherPressAndOneReleaseEndsIt) {
   ASSERT_TRUE(contract::PressKey(Key::Ctrl));
@@ -188,7 +211,8 @@ TEST_F(Display, ARepeatIsAnotherPressAndOneReleaseEndsIt) {
   ASSERT_TRUE(contract::RepeatKey(Key::Ctrl));
   ASSERT_TRUE(contract::RepeatKey(Key::Ctrl));
   ASSERT_TRUE(contract::ReleaseKey(Key::Ctrl));
-  ASSERT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyUp", 17, 0)) || Saw(KeyCall("KeyUp", 17, 2)); }));
+  ASSERT_TRUE(
+      PumpUntil([] { return Saw(KeyCall("KeyUp", 17, 0)) || Saw(KeyCall("KeyUp", 17, 2)); }));
   PumpFor(50ms);
   int downs = 0;
   for (const std::string& call : Calls) downs += call.rfind("KeyDown(17,", 0) == 0;
@@ -224,7 +248,8 @@ TEST_F(Display, LosingTheFocusReleasesNothing) {
   Calls.clear();
   ASSERT_TRUE(contract::PressKey(Key::Left));
   ASSERT_TRUE(contract::ReleaseKey(Key::Left));
-  EXPECT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyUp", 37, 0)); })) << "a release with the focus back counts";
+  EXPECT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyUp", 37, 0)); }))
+      << "a release with the focus back counts";
 }
 
 // Pads. Each case plugs its pads in with the window already up, as a player would.
@@ -263,7 +288,8 @@ class Pads : public Display {
   // taken in at the same time may come in any order).
   void Sentinel(int pad, PadButton button, int key) {
     ASSERT_TRUE(contract::SetPadButton(pad, button, true));
-    ASSERT_TRUE(PumpUntil([&] { return Saw(KeyCall("KeyDown", key, 0)); })) << testing::PrintToString(Calls);
+    ASSERT_TRUE(PumpUntil([&] { return Saw(KeyCall("KeyDown", key, 0)); }))
+        << testing::PrintToString(Calls);
   }
 
   int Plugged = 0;
@@ -300,7 +326,8 @@ TEST_P(PadMapping, AControlIsHeldWhileThePadHoldsItAndLetGoAfter) {
   const PadCase& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(Plug(1));
   const auto set = [&](bool held) {
-    return c.IsButton ? contract::SetPadButton(0, c.Button, held) : contract::SetPadAxis(0, c.Axis, held ? c.Value : 0);
+    return c.IsButton ? contract::SetPadButton(0, c.Button, held)
+                      : contract::SetPadAxis(0, c.Axis, held ? c.Value : 0);
   };
   std::vector<std::string> expected;
   if (c.Clicks) ExpectClick(expected);
@@ -315,13 +342,16 @@ TEST_P(PadMapping, AControlIsHeldWhileThePadHoldsItAndLetGoAfter) {
   // A press of another control, once the release has come, shows that nothing else came between.
   const bool turnsLeft = c.VirtualKey == LeftKey;
   const int sentinelKey = turnsLeft ? RightKey : LeftKey;
-  ASSERT_NO_FATAL_FAILURE(Sentinel(0, turnsLeft ? PadButton::DpadRight : PadButton::DpadLeft, sentinelKey));
+  ASSERT_NO_FATAL_FAILURE(
+      Sentinel(0, turnsLeft ? PadButton::DpadRight : PadButton::DpadLeft, sentinelKey));
   expected.push_back(KeyCall("KeyDown", sentinelKey, 0));
   EXPECT_EQ(Calls, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contract, PadMapping, testing::ValuesIn(PadCases),
-                         [](const testing::TestParamInfo<PadCase>& p) { return std::string(p.param.Name); });
+                         [](const testing::TestParamInfo<PadCase>& p) {
+                           return std::string(p.param.Name);
+                         });
 
 struct RestCase {
   const char* Name;
@@ -350,7 +380,9 @@ INSTANTIATE_TEST_SUITE_P(Contract, PadRest,
                                          RestCase{"JustInsideLeft", -0.24f, 0, 0},
                                          RestCase{"JustInsideAcross", 0.17f, -0.17f, 0},
                                          RestCase{"TriggerShortOfHalfWay", 0, 0, 0.45f}),
-                         [](const testing::TestParamInfo<RestCase>& p) { return std::string(p.param.Name); });
+                         [](const testing::TestParamInfo<RestCase>& p) {
+                           return std::string(p.param.Name);
+                         });
 
 // An axis jittering across the dead zone's edge gives one press, and one release once it is
 // back at rest.
@@ -377,10 +409,12 @@ TEST_F(Pads, AStickPushedAcrossHoldsBothItsDirections) {
   ASSERT_NO_FATAL_FAILURE(Plug(1));
   ASSERT_TRUE(contract::SetPadAxis(0, PadAxis::LeftX, 0.7f));
   ASSERT_TRUE(contract::SetPadAxis(0, PadAxis::LeftY, -0.7f));
-  ASSERT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyDown", RightKey, 0)) && Saw(KeyCall("KeyDown", UpKey, 0)); }))
-      << testing::PrintToString(Calls);
+  ASSERT_TRUE(PumpUntil([] {
+    return Saw(KeyCall("KeyDown", RightKey, 0)) && Saw(KeyCall("KeyDown", UpKey, 0));
+  })) << testing::PrintToString(Calls);
   ASSERT_TRUE(contract::SetPadAxis(0, PadAxis::LeftX, 0));
-  ASSERT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyUp", RightKey, 0)); })) << testing::PrintToString(Calls);
+  ASSERT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyUp", RightKey, 0)); }))
+      << testing::PrintToString(Calls);
   EXPECT_FALSE(Saw(KeyCall("KeyUp", UpKey, 0))) << "straight up, the stick still thrusts";
   ASSERT_TRUE(contract::SetPadAxis(0, PadAxis::LeftY, 0));
   EXPECT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyUp", UpKey, 0)); }));
@@ -424,15 +458,19 @@ TEST_F(Pads, SeveralPadsAllCountAndAControlIsLetGoWhenTheLastLetsGo) {
   ASSERT_NO_FATAL_FAILURE(Plug(Several));
   for (int pad = 0; pad < Several; ++pad) {
     ASSERT_TRUE(contract::SetPadButton(pad, PadButton::A, true));
-    ASSERT_TRUE(PumpUntil([&] { return CountOf(MouseCall("MouseDown", fViewport::LeftButtonBit, Centre, Centre)) == pad + 1; }))
-        << "each pad's press is a click: " << testing::PrintToString(Calls);
+    ASSERT_TRUE(PumpUntil([&] {
+      return CountOf(MouseCall("MouseDown", fViewport::LeftButtonBit, Centre, Centre)) == pad + 1;
+    })) << "each pad's press is a click: "
+        << testing::PrintToString(Calls);
   }
   EXPECT_EQ(CountOf(KeyCall("KeyDown", FireKey, 0)), 1);
-  for (int pad = 0; pad + 1 < Several; ++pad) ASSERT_TRUE(contract::SetPadButton(pad, PadButton::A, false));
+  for (int pad = 0; pad + 1 < Several; ++pad)
+    ASSERT_TRUE(contract::SetPadButton(pad, PadButton::A, false));
   ASSERT_NO_FATAL_FAILURE(Sentinel(0, PadButton::DpadLeft, LeftKey));
   EXPECT_FALSE(Saw(KeyCall("KeyUp", FireKey, 0))) << "the last pad holds it still";
   ASSERT_TRUE(contract::SetPadButton(Several - 1, PadButton::DpadRight, true));
-  EXPECT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyDown", RightKey, 0)); })) << "the last pad turns too";
+  EXPECT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyDown", RightKey, 0)); }))
+      << "the last pad turns too";
   ASSERT_TRUE(contract::SetPadButton(Several - 1, PadButton::A, false));
   ASSERT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyUp", FireKey, 0)); }));
   EXPECT_EQ(CountOf(KeyCall("KeyDown", FireKey, 0)), 1);
@@ -447,11 +485,13 @@ TEST_F(Pads, APadPulledOutLetsGoOfWhatItHeld) {
   ASSERT_TRUE(contract::SetPadButton(0, PadButton::DpadLeft, true));
   ASSERT_TRUE(contract::SetPadButton(0, PadButton::A, true));
   ASSERT_TRUE(contract::SetPadAxis(0, PadAxis::RightTrigger, 1.0f));
-  ASSERT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyDown", FireKey, 0)) && Saw(KeyCall("KeyDown", UpKey, 0)); }));
+  ASSERT_TRUE(PumpUntil(
+      [] { return Saw(KeyCall("KeyDown", FireKey, 0)) && Saw(KeyCall("KeyDown", UpKey, 0)); }));
   ASSERT_TRUE(contract::UnplugPad(0));
   Plugged = 0;
-  ASSERT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyUp", FireKey, 0)) && Saw(KeyCall("KeyUp", UpKey, 0)); }))
-      << testing::PrintToString(Calls);
+  ASSERT_TRUE(PumpUntil([] {
+    return Saw(KeyCall("KeyUp", FireKey, 0)) && Saw(KeyCall("KeyUp", UpKey, 0));
+  })) << testing::PrintToString(Calls);
   EXPECT_FALSE(Saw(KeyCall("KeyUp", LeftKey, 0))) << "the keyboard holds it still";
   ASSERT_TRUE(contract::ReleaseKey(Key::Left));
   EXPECT_TRUE(PumpUntil([] { return Saw(KeyCall("KeyUp", LeftKey, 0)); }));
@@ -471,7 +511,8 @@ class Buttons : public Display, public testing::WithParamInterface<ButtonCase> {
 TEST_P(Buttons, APressAndAReleaseCarryTheButtonsBitAndTheClientPosition) {
   const ButtonCase& c = GetParam();
   ASSERT_TRUE(contract::PressButton(c.Bit, c.X, c.Y));
-  ASSERT_TRUE(PumpUntil([&] { return Saw(MouseCall("MouseDown", c.Bit, c.X, c.Y)); })) << testing::PrintToString(Calls);
+  ASSERT_TRUE(PumpUntil([&] { return Saw(MouseCall("MouseDown", c.Bit, c.X, c.Y)); }))
+      << testing::PrintToString(Calls);
   ASSERT_TRUE(contract::MovePointer(c.X + 7, c.Y + 5));
   ASSERT_TRUE(PumpUntil([&] { return Saw(MouseCall("MouseMove", c.Bit, c.X + 7, c.Y + 5)); }))
       << "a move carries the bits of every button held: " << testing::PrintToString(Calls);
@@ -484,7 +525,9 @@ INSTANTIATE_TEST_SUITE_P(Contract, Buttons,
                          testing::Values(ButtonCase{"Left", fViewport::LeftButtonBit, 40, 50},
                                          ButtonCase{"Right", fViewport::RightButtonBit, 500, 10},
                                          ButtonCase{"Middle", fViewport::MiddleButtonBit, 3, 497}),
-                         [](const testing::TestParamInfo<ButtonCase>& p) { return std::string(p.param.Name); });
+                         [](const testing::TestParamInfo<ButtonCase>& p) {
+                           return std::string(p.param.Name);
+                         });
 
 TEST_F(Display, TheCaptionFollowsTheTextAndNullChangesNothing) {
   const std::string score = "Vexmoor -- Score: 7";
@@ -494,7 +537,8 @@ TEST_F(Display, TheCaptionFollowsTheTextAndNullChangesNothing) {
   PumpFor(50ms);
   EXPECT_EQ(contract::CaptionNow(), score);
   os::SetWindowCaption("Vexmoor");
-  EXPECT_TRUE(PumpUntil([&] { return contract::CaptionNow() == "Vexmoor"; })) << contract::CaptionNow();
+  EXPECT_TRUE(PumpUntil([&] { return contract::CaptionNow() == "Vexmoor"; }))
+      << contract::CaptionNow();
 }
 
 struct SizeCase {
@@ -512,7 +556,8 @@ class Sizes : public Display, public testing::WithParamInterface<SizeCase> {};
 TEST_P(Sizes, AWindowSizedFromOutsideGoesBackAndDropsOneFrame) {
   const SizeCase& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(MakeContext());
-  ASSERT_TRUE(PumpUntil([] { return os::SwapBuffers(os::GetGameDC()); })) << "no frame shown before the resize";
+  ASSERT_TRUE(PumpUntil([] { return os::SwapBuffers(os::GetGameDC()); }))
+      << "no frame shown before the resize";
   Calls.clear();
   ASSERT_TRUE(contract::ResizeFromOutside(c.Width, c.Height));
   if (const char* reason = contract::NoSizeToLose()) {
@@ -530,30 +575,37 @@ TEST_P(Sizes, AWindowSizedFromOutsideGoesBackAndDropsOneFrame) {
   ASSERT_TRUE(PumpUntil([] { return Saw("Resize"); })) << "no Form_Resize";
   int width = 0;
   int height = 0;
-  EXPECT_TRUE(PumpUntil([&] { return contract::ClientSize(width, height) && width == Size && height == Size; }))
-      << "the window stayed at " << width << " x " << height;
+  EXPECT_TRUE(PumpUntil([&] {
+    return contract::ClientSize(width, height) && width == Size && height == Size;
+  })) << "the window stayed at "
+      << width << " x " << height;
   EXPECT_FALSE(os::SwapBuffers(os::GetGameDC())) << "the frame of the other size was shown";
   EXPECT_TRUE(PumpUntil([] { return os::SwapBuffers(os::GetGameDC()); })) << "no frame shown since";
 }
 
-INSTANTIATE_TEST_SUITE_P(Contract, Sizes,
-                         testing::Values(SizeCase{"Both", 700, 300}, SizeCase{"TallerOnly", Size, 900},
-                                         SizeCase{"WiderOnly", 900, Size}, SizeCase{"Smaller", 100, 80}),
-                         [](const testing::TestParamInfo<SizeCase>& p) { return std::string(p.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Contract, Sizes,
+    testing::Values(SizeCase{"Both", 700, 300}, SizeCase{"TallerOnly", Size, 900},
+                    SizeCase{"WiderOnly", 900, Size}, SizeCase{"Smaller", 100, 80}),
+    [](const testing::TestParamInfo<SizeCase>& p) { return std::string(p.param.Name); });
 
 // Minimised, the window's size is the system's: it is not put back until it is restored.
 TEST_F(Display, AMinimisedWindowIsNotSizedBackAndIsRestoredAtItsSize) {
   if (const char* reason = contract::Minimise()) GTEST_SKIP() << reason;
-  ASSERT_TRUE(PumpUntil([] { return Saw("Resize") && contract::IsMinimised(); })) << "no Form_Resize";
+  ASSERT_TRUE(PumpUntil([] { return Saw("Resize") && contract::IsMinimised(); }))
+      << "no Form_Resize";
   PumpFor(200ms);
   EXPECT_TRUE(contract::IsMinimised()) << "taken out of its minimised state";
   Calls.clear();
   ASSERT_TRUE(contract::Restore());
-  ASSERT_TRUE(PumpUntil([] { return Saw("Resize") && !contract::IsMinimised(); })) << "no Form_Resize";
+  ASSERT_TRUE(PumpUntil([] { return Saw("Resize") && !contract::IsMinimised(); }))
+      << "no Form_Resize";
   int width = 0;
   int height = 0;
-  EXPECT_TRUE(PumpUntil([&] { return contract::ClientSize(width, height) && width == Size && height == Size; }))
-      << "restored at " << width << " x " << height;
+  EXPECT_TRUE(PumpUntil([&] {
+    return contract::ClientSize(width, height) && width == Size && height == Size;
+  })) << "restored at "
+      << width << " x " << height;
 }
 
 TEST_F(Display, ACloseRunsUnloadLastAndLeavesTheDeviceContext) {
@@ -577,7 +629,8 @@ TEST_F(Display, InputQueuedBehindTheCloseReachesNoHandler) {
   ASSERT_TRUE(PumpUntil([] { return Saw("Unload"); }));
   PumpFor(200ms);
   EXPECT_EQ(CountOf("Unload"), 1);
-  EXPECT_EQ(Calls.back(), "Unload") << "a handler ran after the close: " << testing::PrintToString(Calls);
+  EXPECT_EQ(Calls.back(), "Unload")
+      << "a handler ran after the close: " << testing::PrintToString(Calls);
 }
 
 // A window closed before InitGL is no display without GL: the format is still there, the

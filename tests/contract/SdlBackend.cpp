@@ -113,7 +113,8 @@ bool MovePointer(int x, int y) { return Run(PointerAt(x, y)); }
 bool TakeFocusAway() {
   if (!X().display) return false;
   if (!OtherWindow) {
-    OtherWindow = XCreateSimpleWindow(X().display, DefaultRootWindow(X().display), 600, 0, 50, 50, 0, 0, 0);
+    OtherWindow =
+        XCreateSimpleWindow(X().display, DefaultRootWindow(X().display), 600, 0, 50, 50, 0, 0, 0);
     XMapWindow(X().display, OtherWindow);
     XSync(X().display, False);
   }
@@ -128,20 +129,24 @@ bool GiveFocusBack() {
 
 bool ResizeFromOutside(int width, int height) {
   if (!X().display || !os::testing::GameXWindow()) return false;
-  XResizeWindow(X().display, os::testing::GameXWindow(), static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XResizeWindow(X().display, os::testing::GameXWindow(), static_cast<unsigned>(width),
+                static_cast<unsigned>(height));
   XSync(X().display, False);
   return true;
 }
 
 const char* NoSizeToLose() { return nullptr; }
 
-const char* Minimise() { return "the tests' X server has no window manager, which alone minimises a window"; }
+const char* Minimise() {
+  return "the tests' X server has no window manager, which alone minimises a window";
+}
 bool Restore() { return false; }
 bool IsMinimised() { return false; }
 
 bool ClientSize(int& width, int& height) {
   XWindowAttributes attributes{};
-  if (!X().display || !XGetWindowAttributes(X().display, os::testing::GameXWindow(), &attributes)) return false;
+  if (!X().display || !XGetWindowAttributes(X().display, os::testing::GameXWindow(), &attributes))
+    return false;
   width = attributes.width;
   height = attributes.height;
   return true;
@@ -201,17 +206,20 @@ const char* SdlAxisName(PadAxis axis) {
 
 bool SetPadButton(int pad, PadButton button, bool held) {
   const auto found = PadIds().find(pad);
-  return found != PadIds().end() && os::testing::SetPadButton(found->second, SdlButtonName(button), held);
+  return found != PadIds().end() &&
+         os::testing::SetPadButton(found->second, SdlButtonName(button), held);
 }
 
 bool SetPadAxis(int pad, PadAxis axis, float value) {
   const auto found = PadIds().find(pad);
-  return found != PadIds().end() && os::testing::SetPadAxis(found->second, SdlAxisName(axis), value);
+  return found != PadIds().end() &&
+         os::testing::SetPadAxis(found->second, SdlAxisName(axis), value);
 }
 
 // Nothing is processed between them: the server queues them for the game in this order.
 bool RequestCloseWithInputBehind(int x, int y) {
-  return RequestClose() && PressKey(Key::A) && PressButton(fViewport::LeftButtonBit, x, y) && MovePointer(x + 5, y + 5);
+  return RequestClose() && PressKey(Key::A) && PressButton(fViewport::LeftButtonBit, x, y) &&
+         MovePointer(x + 5, y + 5);
 }
 
 const char* ProgramNotInItsFolder() { return nullptr; }

@@ -20,14 +20,17 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr std::uint32_t CoarsestSystemCount = 32;  // ms: the slowest system counter a case compares with
+constexpr std::uint32_t CoarsestSystemCount =
+    32;  // ms: the slowest system counter a case compares with
 constexpr double SecondsPerDay = 86400;
 constexpr std::uint32_t FinestStepOnALoadedMachine = 5;  // ms: the median step of a fine clock
 
 // A folder of the test's own, removed when it is done.
 struct Scratch {
   Scratch() {
-    const std::string name = "vexmoor-contract-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    const std::string name =
+        "vexmoor-contract-" +
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
     Path = (fs::temp_directory_path() / name).string();
     fs::create_directories(Path);
   }
@@ -49,7 +52,8 @@ TEST(System, TheClockIsTheSystemsCountCutTo32Bits) {
   const std::uint32_t before = static_cast<std::uint32_t>(contract::SystemMilliseconds());
   const std::uint32_t count = os::GetTickCount();
   const std::uint32_t after = static_cast<std::uint32_t>(contract::SystemMilliseconds());
-  EXPECT_LE(static_cast<std::uint32_t>(count - before + CoarsestSystemCount), after - before + 2 * CoarsestSystemCount)
+  EXPECT_LE(static_cast<std::uint32_t>(count - before + CoarsestSystemCount),
+            after - before + 2 * CoarsestSystemCount)
       << "count " << count << " between " << before << " and " << after;
 }
 
@@ -88,7 +92,10 @@ TEST(System, SleepWaitsItsTimeAndNotMuchMore) {
       os::Sleep(c.Milliseconds);
       shortest = std::min(shortest, os::GetTickCount() - before);
     }
-    const double mean = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / c.Times;
+    const double mean =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count() /
+        c.Times;
     EXPECT_GE(shortest + 1, c.Milliseconds) << "Sleep(" << c.Milliseconds << ")";
     EXPECT_LE(mean, c.AtMostMeanMs) << "Sleep(" << c.Milliseconds << ")";
   }
@@ -117,10 +124,11 @@ TEST(System, OnlyARegularFileExistsAndOpens) {
     std::string Path;
     bool Regular;
   };
-  std::vector<Case> cases = {{"a regular file", file, true},
-                             {"a folder", scratch.Path, false},
-                             {"a missing file", scratch.Path + os::FolderSeparator + "none.gfx", false},
-                             {"an empty path", "", false}};
+  std::vector<Case> cases = {
+      {"a regular file", file, true},
+      {"a folder", scratch.Path, false},
+      {"a missing file", scratch.Path + os::FolderSeparator + "none.gfx", false},
+      {"an empty path", "", false}};
   if (!pipe.empty()) cases.push_back({"a named pipe", pipe, false});
   for (const Case& c : cases) {
     const auto start = std::chrono::steady_clock::now();

@@ -13,9 +13,8 @@ namespace contract {
 
 namespace {
 
-EM_ASYNC_JS(int, AskMachine, (const char* request), {
-  return (await window.vexmoorMachine(UTF8ToString(request))) ? 1 : 0;
-});
+EM_ASYNC_JS(int, AskMachine, (const char* request),
+            { return (await window.vexmoorMachine(UTF8ToString(request))) ? 1 : 0; });
 
 // A request the page does not wait for: the one that ends the page.
 EM_JS(void, TellMachine, (const char* request), { window.vexmoorMachine(UTF8ToString(request)); });
@@ -73,8 +72,12 @@ bool ReleaseKey(Key key) { return Ask(std::string("keyup ") + PageCode(key)); }
 // A key pressed again while it is held is the browser's repeat of it.
 bool RepeatKey(Key key) { return Ask(std::string("repeat ") + PageCode(key)); }
 
-bool PressButton(int bit, int x, int y) { return Ask(std::string("mousedown ") + PageButton(bit) + At(x, y)); }
-bool ReleaseButton(int bit, int x, int y) { return Ask(std::string("mouseup ") + PageButton(bit) + At(x, y)); }
+bool PressButton(int bit, int x, int y) {
+  return Ask(std::string("mousedown ") + PageButton(bit) + At(x, y));
+}
+bool ReleaseButton(int bit, int x, int y) {
+  return Ask(std::string("mouseup ") + PageButton(bit) + At(x, y));
+}
 bool MovePointer(int x, int y) { return Ask("mousemove" + At(x, y)); }
 
 // Another page of the browser comes to the front and takes the keyboard.
@@ -83,9 +86,13 @@ bool GiveFocusBack() { return Ask("focusback"); }
 
 // The browser's window takes the size: the page's viewport with it.
 bool ResizeFromOutside(int width, int height) { return Ask("viewport" + At(width, height)); }
-const char* NoSizeToLose() { return "the page's canvas is laid out at its own size whatever the browser's window does"; }
+const char* NoSizeToLose() {
+  return "the page's canvas is laid out at its own size whatever the browser's window does";
+}
 
-const char* Minimise() { return "a page cannot minimise the browser's window, nor be minimised apart from it"; }
+const char* Minimise() {
+  return "a page cannot minimise the browser's window, nor be minimised apart from it";
+}
 bool Restore() { return false; }
 bool IsMinimised() { return false; }
 
@@ -114,16 +121,24 @@ bool RequestClose() {
 // first) has queued the close. The wait ends there, and the case goes on inside the page's
 // last moment, as the game's last passes do.
 EM_ASYNC_JS(void, LeaveWithInputBehind, (int x, int y), {
-  await new Promise((resolve) => {
-    window.addEventListener('pagehide', () => {
-      const canvas = document.getElementById('canvas');
-      const box = canvas.getBoundingClientRect();
-      const at = (dx) => ({ bubbles: true, button: 0, buttons: 1, clientX: box.left + x + dx, clientY: box.top + y + dx });
-      window.dispatchEvent(new KeyboardEvent('keydown', { bubbles: true, code: 'KeyA', key: 'a' }));
-      canvas.dispatchEvent(new MouseEvent('mousedown', at(0)));
-      canvas.dispatchEvent(new MouseEvent('mousemove', at(5)));
-      resolve();
-    });
+  await new Promise((resolve) = > {
+    window.addEventListener(
+        'pagehide', () = > {
+          const canvas = document.getElementById('canvas');
+          const box = canvas.getBoundingClientRect();
+          const at = (dx) = > ({
+                              bubbles : true,
+                              button : 0,
+                              buttons : 1,
+                              clientX : box.left + x + dx,
+                              clientY : box.top + y + dx
+                            });
+          window.dispatchEvent(
+              new KeyboardEvent('keydown', {bubbles : true, code : 'KeyA', key : 'a'}));
+          canvas.dispatchEvent(new MouseEvent('mousedown', at(0)));
+          canvas.dispatchEvent(new MouseEvent('mousemove', at(5)));
+          resolve();
+        });
     window.vexmoorMachine('leave');
   });
 });
@@ -155,11 +170,14 @@ int StandardPlace(PadButton button) {
 }
 
 bool SetPadButton(int pad, PadButton button, bool held) {
-  return Ask("padbutton " + std::to_string(pad) + " " + std::to_string(StandardPlace(button)) + (held ? " 1" : " 0"));
+  return Ask("padbutton " + std::to_string(pad) + " " + std::to_string(StandardPlace(button)) +
+             (held ? " 1" : " 0"));
 }
 
 bool SetPadAxis(int pad, PadAxis axis, float value) {
-  const std::string place = axis == PadAxis::LeftX ? "axis 0" : axis == PadAxis::LeftY ? "axis 1" : "button 7";
+  const std::string place = axis == PadAxis::LeftX   ? "axis 0"
+                            : axis == PadAxis::LeftY ? "axis 1"
+                                                     : "button 7";
   return Ask("padvalue " + std::to_string(pad) + " " + place + " " + std::to_string(value));
 }
 

@@ -24,7 +24,9 @@ constexpr LPARAM RepeatBits = (1 << 30) | 1;  // the key was down before; one re
 constexpr LPARAM ReleaseBits = static_cast<LPARAM>((1u << 31) | (1u << 30) | 1u);
 constexpr const char* OtherClass = "VexmoorContractOther";
 
-HWND GameWindow() { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(os::GameWindowId())); }
+HWND GameWindow() {
+  return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(os::GameWindowId()));
+}
 
 WORD VirtualKey(Key key) {
   switch (key) {
@@ -102,7 +104,8 @@ bool PostKey(Key key, bool down, LPARAM bits) {
   const WORD code = VirtualKey(key);
   if (down) SetHeld(code, true);
   const bool system = code == VK_MENU || AltHeld();
-  const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+  const UINT message =
+      down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
   const bool posted = PostMessageA(KeyTarget(), message, code, bits) != FALSE;
   if (!down) SetHeld(code, false);
   return posted;
@@ -128,18 +131,19 @@ bool RepeatKey(Key key) { return PostKey(key, true, RepeatBits); }
 
 bool PressButton(int bit, int x, int y) {
   HeldButtons |= MkBit(bit);
-  return PostMessageA(GameWindow(), ButtonMessage(bit, true), static_cast<WPARAM>(HeldButtons), MAKELPARAM(x, y)) !=
-         FALSE;
+  return PostMessageA(GameWindow(), ButtonMessage(bit, true), static_cast<WPARAM>(HeldButtons),
+                      MAKELPARAM(x, y)) != FALSE;
 }
 
 bool ReleaseButton(int bit, int x, int y) {
   HeldButtons &= ~MkBit(bit);
-  return PostMessageA(GameWindow(), ButtonMessage(bit, false), static_cast<WPARAM>(HeldButtons), MAKELPARAM(x, y)) !=
-         FALSE;
+  return PostMessageA(GameWindow(), ButtonMessage(bit, false), static_cast<WPARAM>(HeldButtons),
+                      MAKELPARAM(x, y)) != FALSE;
 }
 
 bool MovePointer(int x, int y) {
-  return PostMessageA(GameWindow(), WM_MOUSEMOVE, static_cast<WPARAM>(HeldButtons), MAKELPARAM(x, y)) != FALSE;
+  return PostMessageA(GameWindow(), WM_MOUSEMOVE, static_cast<WPARAM>(HeldButtons),
+                      MAKELPARAM(x, y)) != FALSE;
 }
 
 bool TakeFocusAway() {
@@ -149,8 +153,8 @@ bool TakeFocusAway() {
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = OtherClass;
     RegisterClassA(&windowClass);
-    OtherWindow = CreateWindowExA(0, OtherClass, "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 0, 100, 100, nullptr,
-                                  nullptr, windowClass.hInstance, nullptr);
+    OtherWindow = CreateWindowExA(0, OtherClass, "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 0,
+                                  100, 100, nullptr, nullptr, windowClass.hInstance, nullptr);
   }
   if (!OtherWindow) return false;
   SetForegroundWindow(OtherWindow);
@@ -184,7 +188,8 @@ const char* NoSizeToLose() { return nullptr; }
 
 // The window menu's commands, which the title bar's buttons send too.
 const char* Minimise() {
-  return PostMessageA(GameWindow(), WM_SYSCOMMAND, SC_MINIMIZE, 0) ? nullptr : "the window took no command";
+  return PostMessageA(GameWindow(), WM_SYSCOMMAND, SC_MINIMIZE, 0) ? nullptr
+                                                                   : "the window took no command";
 }
 bool Restore() { return PostMessageA(GameWindow(), WM_SYSCOMMAND, SC_RESTORE, 0) != FALSE; }
 bool IsMinimised() { return IsIconic(GameWindow()) != FALSE; }
@@ -207,7 +212,8 @@ bool RequestClose() { return PostMessageA(GameWindow(), WM_SYSCOMMAND, SC_CLOSE,
 
 // Posted one after another, they wait in the window's queue in this order.
 bool RequestCloseWithInputBehind(int x, int y) {
-  return RequestClose() && PressKey(Key::A) && PressButton(fViewport::LeftButtonBit, x, y) && MovePointer(x + 5, y + 5);
+  return RequestClose() && PressKey(Key::A) && PressButton(fViewport::LeftButtonBit, x, y) &&
+         MovePointer(x + 5, y + 5);
 }
 
 const char* ProgramNotInItsFolder() { return nullptr; }
@@ -216,8 +222,8 @@ std::uint64_t SystemMilliseconds() { return GetTickCount64(); }
 
 std::string MakeNamedPipe(const std::string&, const std::string& name) {
   const std::string path = "\\\\.\\pipe\\" + name + "-" + std::to_string(GetCurrentProcessId());
-  HANDLE pipe = CreateNamedPipeA(path.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0,
-                                 nullptr);
+  HANDLE pipe = CreateNamedPipeA(path.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                 4096, 4096, 0, nullptr);
   return pipe == INVALID_HANDLE_VALUE ? "" : path;
 }
 
@@ -240,21 +246,32 @@ bool UnplugPad(int pad) {
 }
 
 bool SetPadButton(int pad, PadButton button, bool held) {
-  if (pad < 0 || pad >= static_cast<int>(PadSlots.size()) || !PadSlots[static_cast<std::size_t>(pad)].Plugged) return false;
+  if (pad < 0 || pad >= static_cast<int>(PadSlots.size()) ||
+      !PadSlots[static_cast<std::size_t>(pad)].Plugged)
+    return false;
   XINPUT_STATE& state = PadSlots[static_cast<std::size_t>(pad)].State;
-  state.Gamepad.wButtons = static_cast<WORD>(held ? state.Gamepad.wButtons | PadBit(button) : state.Gamepad.wButtons & ~PadBit(button));
+  state.Gamepad.wButtons = static_cast<WORD>(held ? state.Gamepad.wButtons | PadBit(button)
+                                                  : state.Gamepad.wButtons & ~PadBit(button));
   ++state.dwPacketNumber;
   return true;
 }
 
 // XInput's y axis runs upwards.
 bool SetPadAxis(int pad, PadAxis axis, float value) {
-  if (pad < 0 || pad >= static_cast<int>(PadSlots.size()) || !PadSlots[static_cast<std::size_t>(pad)].Plugged) return false;
+  if (pad < 0 || pad >= static_cast<int>(PadSlots.size()) ||
+      !PadSlots[static_cast<std::size_t>(pad)].Plugged)
+    return false;
   XINPUT_STATE& state = PadSlots[static_cast<std::size_t>(pad)].State;
   switch (axis) {
-    case PadAxis::LeftX: state.Gamepad.sThumbLX = static_cast<SHORT>(std::lround(value * StickTravel)); break;
-    case PadAxis::LeftY: state.Gamepad.sThumbLY = static_cast<SHORT>(std::lround(-value * StickTravel)); break;
-    case PadAxis::RightTrigger: state.Gamepad.bRightTrigger = static_cast<BYTE>(std::lround(value * TriggerTravel)); break;
+    case PadAxis::LeftX:
+      state.Gamepad.sThumbLX = static_cast<SHORT>(std::lround(value * StickTravel));
+      break;
+    case PadAxis::LeftY:
+      state.Gamepad.sThumbLY = static_cast<SHORT>(std::lround(-value * StickTravel));
+      break;
+    case PadAxis::RightTrigger:
+      state.Gamepad.bRightTrigger = static_cast<BYTE>(std::lround(value * TriggerTravel));
+      break;
   }
   ++state.dwPacketNumber;
   return true;

@@ -5,7 +5,7 @@
 
 namespace {
 
-const char* const DataFiles[] = {"title.gfx", "aliens.gfx", "theme.mp3", "shoot.wav",
+const char* const DataFiles[] = {"title.gfx", "aliens.gfx", "theme.mp3",  "shoot.wav",
                                  "kill.wav",  "spawn.wav",  "thrust.wav", "bounce.wav"};
 
 TEST(DataGenerator, WritesTheSameBytesAsTheBuildDid) {
@@ -14,7 +14,8 @@ TEST(DataGenerator, WritesTheSameBytesAsTheBuildDid) {
   ASSERT_EQ(run.Status, 0) << run.Errors;
   for (const char* name : DataFiles) {
     std::vector<std::uint8_t> fresh = tScratch::ReadBytes(folder.Path + "/" + name);
-    std::vector<std::uint8_t> built = tScratch::ReadBytes(std::string(VEXMOOR_DATA_DIR) + "/" + name);
+    std::vector<std::uint8_t> built =
+        tScratch::ReadBytes(std::string(VEXMOOR_DATA_DIR) + "/" + name);
     ASSERT_FALSE(fresh.empty()) << name;
     EXPECT_TRUE(fresh == built) << name << " differs from the build's copy";
   }

@@ -36,7 +36,8 @@ TEST(GfxTool, RoundTripsPngToGfxToPngExactly) {
   tScratch::Folder folder;
   constexpr int Width = 37, Height = 23;
   std::vector<std::uint8_t> pixels = Pattern(Width, Height);
-  std::string png = folder.Path + "/in.png", gfx = folder.Path + "/mid.gfx", back = folder.Path + "/out.png";
+  std::string png = folder.Path + "/in.png", gfx = folder.Path + "/mid.gfx",
+              back = folder.Path + "/out.png";
   ASSERT_TRUE(stbi_write_png(png.c_str(), Width, Height, 4, pixels.data(), Width * 4));
 
   tScratch::Run there = tScratch::RunTool(VEXMOOR_GFX_TOOL, {png, gfx}, folder);
@@ -102,9 +103,11 @@ TEST(GfxTool, RefusesBadInputWithAMessage) {
       {"a PNG cut in half", file("cut.png", cutPng), "out.gfx", 1},
       {"a PNG wider than a GFX can be", widePng, "out.gfx", 1},
       {"an empty GFX", file("empty.gfx", {}), "out.png", 1},
-      {"a magic in the wrong case", file("case.gfx", {'G', 'X', '3', '2', 2, 0, 2, 0}), "out.png", 1},
+      {"a magic in the wrong case", file("case.gfx", {'G', 'X', '3', '2', 2, 0, 2, 0}), "out.png",
+       1},
       {"a width of 0", file("zero.gfx", {'g', 'x', '3', '2', 0, 0, 2, 0}), "out.png", 1},
-      {"a negative height", file("negative.gfx", {'g', 'x', '3', '2', 2, 0, 0xFF, 0xFF}), "out.png", 1},
+      {"a negative height", file("negative.gfx", {'g', 'x', '3', '2', 2, 0, 0xFF, 0xFF}), "out.png",
+       1},
       {"a pixel area one byte short", file("short.gfx", cutGfx), "out.png", 1},
       {"no direction to convert in", goodPng, "out.bmp", 2},
   };
@@ -120,15 +123,20 @@ TEST(GfxTool, RefusesBadInputWithAMessage) {
     EXPECT_FALSE(tScratch::Exists(out));
   }
   // The whole of that file, by contrast, converts.
-  EXPECT_EQ(tScratch::RunTool(VEXMOOR_GFX_TOOL, {file("whole.gfx", whole), folder.Path + "/whole.png"}, folder).Status, 0);
+  EXPECT_EQ(tScratch::RunTool(VEXMOOR_GFX_TOOL,
+                              {file("whole.gfx", whole), folder.Path + "/whole.png"}, folder)
+                .Status,
+            0);
 }
 
 // A whole file of that size is gigabytes: a sparse one holds the header and reads as zeros.
-std::string SparseGfx(const tScratch::Folder& folder, const std::string& name, int width, int height) {
+std::string SparseGfx(const tScratch::Folder& folder, const std::string& name, int width,
+                      int height) {
   const std::string path = folder.Path + "/" + name;
-  tScratch::WriteBytes(path, {'g', 'x', '3', '2', static_cast<std::uint8_t>(width & 0xFF),
-                              static_cast<std::uint8_t>(width >> 8), static_cast<std::uint8_t>(height & 0xFF),
-                              static_cast<std::uint8_t>(height >> 8)});
+  tScratch::WriteBytes(
+      path, {'g', 'x', '3', '2', static_cast<std::uint8_t>(width & 0xFF),
+             static_cast<std::uint8_t>(width >> 8), static_cast<std::uint8_t>(height & 0xFF),
+             static_cast<std::uint8_t>(height >> 8)});
   std::filesystem::resize_file(path, 8 + mGL::GfxPixelBytes(width, height));
   return path;
 }
@@ -150,7 +158,8 @@ TEST(GfxTool, RefusesAPictureTooLargeForThePngWriterAndSaysSo) {
     const std::string out = folder.Path + "/large.png";
     const tScratch::Run run = tScratch::RunTool(VEXMOOR_GFX_TOOL, {in, out}, folder);
     EXPECT_EQ(run.Status, 1);
-    EXPECT_NE(run.Errors.find(size + " is too large for the PNG writer"), std::string::npos) << run.Errors;
+    EXPECT_NE(run.Errors.find(size + " is too large for the PNG writer"), std::string::npos)
+        << run.Errors;
     EXPECT_FALSE(tScratch::Exists(out));
   }
 }

@@ -16,9 +16,9 @@
 namespace {
 
 constexpr int Sizes[] = {16, 22, 24, 32, 48, 64, 128, 256};  // pixels, as the icon theme asks
-constexpr int White = 200;       // a channel at or above this counts as white
-constexpr int Dark = 80;         // the night sky keeps every channel below this
-constexpr int MirrorSlack = 2;   // levels that a pixel may differ from its mirror image
+constexpr int White = 200;               // a channel at or above this counts as white
+constexpr int Dark = 80;                 // the night sky keeps every channel below this
+constexpr int MirrorSlack = 2;           // levels that a pixel may differ from its mirror image
 constexpr float ShipSpanAtLeast = 0.7f;  // of the side: from the nose to the wing tips
 
 struct Picture {
@@ -26,7 +26,8 @@ struct Picture {
   int Height = 0;
   std::vector<std::uint8_t> Rgba;
   const std::uint8_t* At(int x, int y) const {
-    return &Rgba[4 * (static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x))];
+    return &Rgba[4 *
+                 (static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x))];
   }
 };
 
@@ -79,10 +80,12 @@ TEST_P(Icons, ShowsTheShipWhiteOnARoundedSquareOfSky) {
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x) {
       const std::uint8_t* p = icon.At(x, y);
-      if (std::min({p[0], p[1], p[2]}) >= White && p[3] == 255) top = std::min(top, y), bottom = std::max(bottom, y);
+      if (std::min({p[0], p[1], p[2]}) >= White && p[3] == 255)
+        top = std::min(top, y), bottom = std::max(bottom, y);
       const std::uint8_t* mirror = icon.At(side - 1 - x, y);
       for (int c = 0; c < 4; ++c)
-        ASSERT_LE(std::abs(p[c] - mirror[c]), MirrorSlack) << "pixel " << x << "," << y << " channel " << c;
+        ASSERT_LE(std::abs(p[c] - mirror[c]), MirrorSlack)
+            << "pixel " << x << "," << y << " channel " << c;
     }
   ASSERT_GE(bottom, 0) << "no white pixel";
   EXPECT_GE(static_cast<float>(bottom - top + 1), ShipSpanAtLeast * static_cast<float>(side));
@@ -114,14 +117,16 @@ TEST(IconFiles, TheScalableIconDrawsTheSameOutline) {
   EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
   EXPECT_NE(svg.find("viewBox=\"0 0 64.00 64.00\""), std::string::npos);
   // Wing tip, nose, wing tip, notch and back, in the 64-unit square the pictures are drawn on.
-  EXPECT_NE(svg.find("points=\"12.00,57.00 32.00,7.00 52.00,57.00 32.00,47.00 12.00,57.00\""), std::string::npos);
+  EXPECT_NE(svg.find("points=\"12.00,57.00 32.00,7.00 52.00,57.00 32.00,47.00 12.00,57.00\""),
+            std::string::npos);
 }
 
 // The Windows icon file, read as Windows reads it: its directory, then each image, a PNG at 256
 // pixels and a bitmap with its mask below that. Every size holds the theme's picture of that size.
 std::uint32_t Field(const std::vector<std::uint8_t>& bytes, std::size_t at, int width) {
   std::uint32_t value = 0;
-  for (int i = width - 1; i >= 0; --i) value = value << 8 | bytes.at(at + static_cast<std::size_t>(i));
+  for (int i = width - 1; i >= 0; --i)
+    value = value << 8 | bytes.at(at + static_cast<std::size_t>(i));
   return value;
 }
 
@@ -129,14 +134,16 @@ Picture DecodeIconImage(const std::vector<std::uint8_t>& image, int side) {
   Picture picture;
   if (image.size() >= 8 && image[0] == 0x89 && image[1] == 'P') {
     int channels = 0;
-    unsigned char* data = stbi_load_from_memory(image.data(), static_cast<int>(image.size()), &picture.Width,
-                                                &picture.Height, &channels, 4);
-    if (data) picture.Rgba.assign(data, data + 4 * static_cast<size_t>(picture.Width) * picture.Height);
+    unsigned char* data = stbi_load_from_memory(image.data(), static_cast<int>(image.size()),
+                                                &picture.Width, &picture.Height, &channels, 4);
+    if (data)
+      picture.Rgba.assign(data, data + 4 * static_cast<size_t>(picture.Width) * picture.Height);
     stbi_image_free(data);
     return picture;
   }
   if (Field(image, 0, 4) != 40 || static_cast<int>(Field(image, 4, 4)) != side ||
-      static_cast<int>(Field(image, 8, 4)) != 2 * side || Field(image, 14, 2) != 32 || Field(image, 16, 4) != 0)
+      static_cast<int>(Field(image, 8, 4)) != 2 * side || Field(image, 14, 2) != 32 ||
+      Field(image, 16, 4) != 0)
     return picture;
   const std::size_t colours = 40, maskRow = (static_cast<std::size_t>(side) + 31) / 32 * 4;
   const std::size_t mask = colours + 4 * static_cast<std::size_t>(side) * side;
@@ -147,8 +154,10 @@ Picture DecodeIconImage(const std::vector<std::uint8_t>& image, int side) {
     for (int x = 0; x < side; ++x) {
       const std::size_t row = static_cast<std::size_t>(side - 1 - y);
       const std::uint8_t* bgra = &image[colours + 4 * (row * side + static_cast<std::size_t>(x))];
-      const bool clear = image[mask + row * maskRow + static_cast<std::size_t>(x) / 8] & (0x80 >> (x % 8));
-      std::uint8_t* to = &picture.Rgba[4 * (static_cast<size_t>(y) * side + static_cast<size_t>(x))];
+      const bool clear =
+          image[mask + row * maskRow + static_cast<std::size_t>(x) / 8] & (0x80 >> (x % 8));
+      std::uint8_t* to =
+          &picture.Rgba[4 * (static_cast<size_t>(y) * side + static_cast<size_t>(x))];
       to[0] = bgra[2], to[1] = bgra[1], to[2] = bgra[0], to[3] = bgra[3];
       // A clear pixel in the mask is one whose alpha is 0, and only such a pixel.
       if (clear != (bgra[3] == 0)) picture.Rgba.clear();
@@ -160,7 +169,8 @@ Picture DecodeIconImage(const std::vector<std::uint8_t>& image, int side) {
 TEST(IconFiles, TheWindowsIconHoldsTheSamePictureAtTheUsualSizes) {
   tScratch::Folder folder;
   ASSERT_EQ(tScratch::RunTool(VEXMOOR_MAKEICONS, {folder.Path}, folder).Status, 0);
-  const tScratch::Run run = tScratch::RunTool(VEXMOOR_MAKEICONS, {"--windows", folder.Path + "/vexmoor.ico"}, folder);
+  const tScratch::Run run =
+      tScratch::RunTool(VEXMOOR_MAKEICONS, {"--windows", folder.Path + "/vexmoor.ico"}, folder);
   ASSERT_EQ(run.Status, 0) << run.Errors;
   const std::vector<std::uint8_t> ico = tScratch::ReadBytes(folder.Path + "/vexmoor.ico");
   ASSERT_GE(ico.size(), 6u);
@@ -179,7 +189,8 @@ TEST(IconFiles, TheWindowsIconHoldsTheSamePictureAtTheUsualSizes) {
     EXPECT_EQ(offset, end) << "the images are not one after the other";
     ASSERT_LE(offset + bytes, ico.size()) << side;
     end = offset + bytes;
-    const std::vector<std::uint8_t> image(ico.begin() + static_cast<long>(offset), ico.begin() + static_cast<long>(end));
+    const std::vector<std::uint8_t> image(ico.begin() + static_cast<long>(offset),
+                                          ico.begin() + static_cast<long>(end));
     // Readers older than Windows Vista take bitmaps only: PNG is kept for the 256-pixel image.
     EXPECT_EQ(image.size() >= 4 && image[0] == 0x89 && image[1] == 'P', side == 256) << side;
     const Picture got = DecodeIconImage(image, side);

@@ -45,16 +45,20 @@ TEST(AlienSheet, FourKindsOfTwoFramesOnATransparentSheet) {
   for (int y = 0; y < sheet.Height; ++y)
     for (int x = 0; x < sheet.Width; ++x) {
       const std::uint8_t* p = At(sheet, x, y);
-      ASSERT_TRUE(p[3] == 0 || p[3] == 255) << "a soft edge at " << x << "," << y << " blurs under GL_NEAREST";
+      ASSERT_TRUE(p[3] == 0 || p[3] == 255)
+          << "a soft edge at " << x << "," << y << " blurs under GL_NEAREST";
       opaque[y / Cell][x / Cell] += p[3] == 255;
     }
   for (int kind = 0; kind < 4; ++kind) {
-    EXPECT_EQ(opaque[kind][2] + opaque[kind][3], 0) << "kind " << kind << ": columns 2 and 3 are unused";
+    EXPECT_EQ(opaque[kind][2] + opaque[kind][3], 0)
+        << "kind " << kind << ": columns 2 and 3 are unused";
     for (int frame = 0; frame < 2; ++frame) {
       EXPECT_GT(opaque[kind][frame], 150) << "kind " << kind << " frame " << frame;
       EXPECT_LT(opaque[kind][frame], Cell * Cell * 3 / 4) << "kind " << kind << " frame " << frame;
       for (int corner = 0; corner < 4; ++corner)
-        EXPECT_EQ(At(sheet, frame * Cell + (corner % 2) * (Cell - 1), kind * Cell + (corner / 2) * (Cell - 1))[3], 0)
+        EXPECT_EQ(At(sheet, frame * Cell + (corner % 2) * (Cell - 1),
+                     kind * Cell + (corner / 2) * (Cell - 1))[3],
+                  0)
             << "kind " << kind << " frame " << frame << ": the background shows through";
     }
   }
@@ -77,7 +81,8 @@ TEST(AlienSheet, EachKindMovesAndNoTwoKindsLookAlike) {
   mGL::GfxImage sheet = Load("aliens.gfx");
   ASSERT_EQ(sheet.Width, 128);
   for (int kind = 0; kind < 4; ++kind) {
-    EXPECT_GE(Differences(sheet, kind, 0, kind, 1), 8) << "kind " << kind << " needs a visible animation";
+    EXPECT_GE(Differences(sheet, kind, 0, kind, 1), 8)
+        << "kind " << kind << " needs a visible animation";
     for (int other = kind + 1; other < 4; ++other)
       EXPECT_GT(Differences(sheet, kind, 0, other, 0), 200) << "kinds " << kind << " and " << other;
   }

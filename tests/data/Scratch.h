@@ -23,7 +23,8 @@ struct Run {
 
 // Runs program with the arguments (no shell involved), its standard error captured through a file
 // in folder.
-Run RunTool(const std::string& program, const std::vector<std::string>& arguments, const Folder& folder);
+Run RunTool(const std::string& program, const std::vector<std::string>& arguments,
+            const Folder& folder);
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);

@@ -23,7 +23,8 @@ float Peak(const std::vector<float>& samples) {
 // The "fmt " chunk's sample format and bits per sample, walking the RIFF chunks.
 bool WavFormat(const std::vector<std::uint8_t>& file, int& format, int& bits) {
   auto word = [&](size_t at) { return file[at] | file[at + 1] << 8; };
-  if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 || std::memcmp(file.data() + 8, "WAVE", 4) != 0)
+  if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 ||
+      std::memcmp(file.data() + 8, "WAVE", 4) != 0)
     return false;
   for (size_t at = 12; at + 8 <= file.size();) {
     size_t size = word(at + 4) | static_cast<size_t>(word(at + 6)) << 16;
@@ -39,7 +40,7 @@ bool WavFormat(const std::vector<std::uint8_t>& file, int& format, int& bits) {
 
 struct EffectCase {
   const char* File;
-  double HeardPitch;   // the pitch factor the game plays it at
+  double HeardPitch;     // the pitch factor the game plays it at
   double ShortestHeard;  // seconds, as heard at that pitch
   double LongestHeard;
 };
@@ -80,7 +81,8 @@ double StrongestHeard(const tSoundFile::Sound& sound, double pitch) {
   constexpr double Pi = 3.14159265358979;
   std::vector<double> windowed(sound.Samples.size());
   for (size_t i = 0; i < windowed.size(); ++i)
-    windowed[i] = sound.Samples[i] * (0.5 - 0.5 * std::cos(2.0 * Pi * static_cast<double>(i) / static_cast<double>(windowed.size())));
+    windowed[i] = sound.Samples[i] * (0.5 - 0.5 * std::cos(2.0 * Pi * static_cast<double>(i) /
+                                                           static_cast<double>(windowed.size())));
   double best = 0.0, bestPower = -1.0;
   for (double heard = 50.0; heard <= 5000.0; heard += 10.0) {
     double w = 2.0 * Pi * heard / pitch / sound.Rate;
@@ -102,7 +104,7 @@ TEST(EffectSounds, TonesSoundWhereTheyWereMeantAtTheirPitch) {
   struct Tone {
     const char* File;
     double HeardPitch;
-    double Lowest;   // hertz, heard
+    double Lowest;  // hertz, heard
     double Highest;
   };
   const Tone tones[] = {{"shoot.wav", 0.5, 300.0, 1600.0}, {"bounce.wav", 2.0, 230.0, 490.0}};
@@ -116,7 +118,8 @@ TEST(EffectSounds, TonesSoundWhereTheyWereMeantAtTheirPitch) {
   }
 }
 
-// A tone repeats itself at its period; the engine's noise does not, so overlapping puffs hiss, not hum.
+// A tone repeats itself at its period; the engine's noise does not, so overlapping puffs hiss, not
+// hum.
 TEST(EffectSounds, ThrustHasNoToneToDrone) {
   tSoundFile::Sound sound{};
   ASSERT_TRUE(tSoundFile::ReadSound(DataPath("thrust.wav"), sound));
@@ -171,16 +174,19 @@ TEST_F(ThemeMusic, EndJoinsItsStartWithoutAJump) {
   for (int channel = 0; channel < 2; ++channel) {
     SCOPED_TRACE(channel);
     std::vector<float> steps;
-    for (size_t i = 1; i < frames; ++i) steps.push_back(std::fabs(s[2 * i + channel] - s[2 * (i - 1) + channel]));
+    for (size_t i = 1; i < frames; ++i)
+      steps.push_back(std::fabs(s[2 * i + channel] - s[2 * (i - 1) + channel]));
     auto percentile = steps.begin() + static_cast<long>(steps.size() * 99 / 100);
     std::nth_element(steps.begin(), percentile, steps.end());
     float usual = *percentile;
     float seam = std::fabs(s[channel] - s[2 * (frames - 1) + channel]);
     EXPECT_LE(seam, usual) << "the step from the last frame to the first";
-    // The sound just before the turn and just after it is equally loud: nothing stops or starts there.
+    // The sound just before the turn and just after it is equally loud: nothing stops or starts
+    // there.
     auto rms = [&](size_t from) {
       double sum = 0.0;
-      for (size_t i = from; i < from + 2205; ++i) sum += static_cast<double>(s[2 * i + channel]) * s[2 * i + channel];
+      for (size_t i = from; i < from + 2205; ++i)
+        sum += static_cast<double>(s[2 * i + channel]) * s[2 * i + channel];
       return std::sqrt(sum / 2205);
     };
     double before = rms(frames - 2205), after = rms(0);

@@ -23,7 +23,8 @@ TEST(WindowIcon, IsTheDesktopIconAtItsSizeOnBlack) {
     for (int c = 0; c < fViewport::IconBytesPerPixel; ++c) {
       const int expected = static_cast<int>(std::lround(desktop.Pixels[4 * i + c] * alpha / 255.0));
       ASSERT_LE(std::abs(window[fViewport::IconBytesPerPixel * i + c] - expected), Slack)
-          << "pixel " << i % fViewport::IconSize << "," << i / fViewport::IconSize << " channel " << c;
+          << "pixel " << i % fViewport::IconSize << "," << i / fViewport::IconSize << " channel "
+          << c;
     }
     white += window[3 * i] > 200 && window[3 * i + 1] > 200 && window[3 * i + 2] > 200;
   }

@@ -21,7 +21,8 @@ constexpr std::size_t ByteRateOffset = 28;  // of a WAV header: bytes of sound a
 int OpenFiles(const GameRun& run) {
   int count = 0;
   std::error_code failed;
-  for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(run.Pid) + "/fd", failed);
+  for (auto it =
+           std::filesystem::directory_iterator("/proc/" + std::to_string(run.Pid) + "/fd", failed);
        !failed && it != std::filesystem::directory_iterator(); it.increment(failed)) {
     ++count;
   }
@@ -33,7 +34,8 @@ std::uint32_t ByteRate(const std::string& wave) {
   in.seekg(ByteRateOffset);
   unsigned char bytes[4] = {};
   in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
-  return in ? bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24 : 0;
+  return in ? bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24
+            : 0;
 }
 
 std::uintmax_t Written(const std::string& wave) {
@@ -57,12 +59,14 @@ TEST(Descriptors, TheCountStaysFlatInPlay) {
   const std::uintmax_t start = Written(wave);
   PressKeys(run, "Right Up Control_L");
   const auto end = std::chrono::steady_clock::now() + 30s;
-  while (Written(wave) < start + std::uintmax_t{PlayedSeconds} * byteRate && std::chrono::steady_clock::now() < end) {
+  while (Written(wave) < start + std::uintmax_t{PlayedSeconds} * byteRate &&
+         std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(50ms);
   }
   const int after = OpenFiles(run);
   ReleaseKeys(run, "Right Up Control_L");
-  EXPECT_GE(Written(wave), start + std::uintmax_t{PlayedSeconds} * byteRate) << "the music did not go on";
+  EXPECT_GE(Written(wave), start + std::uintmax_t{PlayedSeconds} * byteRate)
+      << "the music did not go on";
   EXPECT_GT(before, 0) << "no open files to count";
   EXPECT_EQ(after, before) << "open files: " << before << " as the game started, " << after << " "
                            << PlayedSeconds << " s of music later";

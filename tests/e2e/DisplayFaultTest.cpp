@@ -53,10 +53,11 @@ struct Timed {
   Ending End;
   double Seconds;  // from the start to the end, wall time
   bool SoundOpened;
-  bool Left;       // something of the game's was still running after it ended
+  bool Left;  // something of the game's was still running after it ended
 };
 
-Timed RunUntilItEnds(const std::string& folder, const Variables& set, const std::vector<std::string>& removed) {
+Timed RunUntilItEnds(const std::string& folder, const Variables& set,
+                     const std::vector<std::string>& removed) {
   const auto start = std::chrono::steady_clock::now();
   GameRun run = Start(folder, set, removed);
   Timed timed;
@@ -79,7 +80,8 @@ void ExpectAQuickRefusal(const Timed& timed, const std::vector<std::string>& oth
     if (line.rfind(NoDisplayLine, 0) == 0) {
       ++ours;
     } else {
-      EXPECT_NE(std::find(otherLines.begin(), otherLines.end(), line), otherLines.end()) << "said: " << line;
+      EXPECT_NE(std::find(otherLines.begin(), otherLines.end(), line), otherLines.end())
+          << "said: " << line;
     }
   }
   EXPECT_EQ(ours, 1) << timed.End.Errors;
@@ -111,8 +113,9 @@ TEST_P(NoDisplay, OneLineStatusOneAtOnceAndNothingLeft) {
   ExpectAQuickRefusal(timed, {});
   const std::vector<std::string> lines = Lines(timed.End.Errors);
   if (!lines.empty()) {
-    EXPECT_NE(lines[0].find(c.DeadDisplayNumber ? "cannot connect to DISPLAY=:" : "DISPLAY is not set"),
-              std::string::npos)
+    EXPECT_NE(
+        lines[0].find(c.DeadDisplayNumber ? "cannot connect to DISPLAY=:" : "DISPLAY is not set"),
+        std::string::npos)
         << lines[0];
   }
 }
@@ -121,15 +124,18 @@ INSTANTIATE_TEST_SUITE_P(Displays, NoDisplay,
                          testing::Values(NoDisplayCase{"Unset", false, false},
                                          NoDisplayCase{"DeadNumber", true, false},
                                          NoDisplayCase{"UnsetInALoginSession", false, true}),
-                         [](const testing::TestParamInfo<NoDisplayCase>& param) { return param.param.Name; });
+                         [](const testing::TestParamInfo<NoDisplayCase>& param) {
+                           return param.param.Name;
+                         });
 
 // Asked for by name, the windowless driver is the caller's choice and the game runs on it.
 TEST(NoDisplayDriver, NamedByTheCallerItIsUsed) {
   const GameFolder game;
   const std::string& folder = game.Path;
   ASSERT_FALSE(folder.empty());
-  GameRun run = Start(folder, {{"ALSOFT_CONF", WaveWriterConfig(folder)}, {"SDL_VIDEODRIVER", "offscreen"}},
-                      {"DISPLAY", "WAYLAND_DISPLAY"});
+  GameRun run =
+      Start(folder, {{"ALSOFT_CONF", WaveWriterConfig(folder)}, {"SDL_VIDEODRIVER", "offscreen"}},
+            {"DISPLAY", "WAYLAND_DISPLAY"});
   std::this_thread::sleep_for(1s);
   const Ending ending = WaitForEnd(run, 0s);
   EXPECT_FALSE(ending.Ended) << ending.Errors;
@@ -161,12 +167,12 @@ TEST(FullServer, ALastFreeConnectionIsNoDisplayAndSaysSo) {
 // its title, and the game closes as ever.
 struct ResizeCase {
   std::string Name;
-  int Width;           // pixels, what each resize asks for
+  int Width;  // pixels, what each resize asks for
   int Height;
-  bool Back;           // each resize is followed at once by another to 512 x 512
-  int RandomUpTo;      // pixels: when above 0, each size is drawn at random up to it instead
+  bool Back;       // each resize is followed at once by another to 512 x 512
+  int RandomUpTo;  // pixels: when above 0, each size is drawn at random up to it instead
   int Repeats;
-  int MostPauseMs;     // milliseconds: the longest pause after each resize (or each pair)
+  int MostPauseMs;  // milliseconds: the longest pause after each resize (or each pair)
 };
 
 void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.Name; }
@@ -178,7 +184,9 @@ void ResizeAndLiveOn(const ResizeCase& c) {
   const Screenshot picture = ExpectedTitle(folder);
   GameRun run = Start(folder, {{"ALSOFT_CONF", WaveWriterConfig(folder)}});
   ASSERT_TRUE(WaitForWindow(run, 10s)) << "no window";
-  const auto titleShown = [&](const Screenshot& s) { return MeanDifference(s, picture) < TitleLikeness; };
+  const auto titleShown = [&](const Screenshot& s) {
+    return MeanDifference(s, picture) < TitleLikeness;
+  };
   ASSERT_TRUE(titleShown(WaitForPicture(run, 5s, titleShown))) << "no title before the resizes";
 
   Display* display = XOpenDisplay(nullptr);
@@ -191,12 +199,14 @@ void ResizeAndLiveOn(const ResizeCase& c) {
   };
   std::mt19937 random(13);
   const auto resize = [&](int width, int height) {
-    XResizeWindow(display, run.GameWindow, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XResizeWindow(display, run.GameWindow, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
     XSync(display, False);
   };
   for (int i = 0; i < c.Repeats; ++i) {
     if (c.RandomUpTo > 0) {
-      resize(1 + static_cast<int>(random() % c.RandomUpTo), 1 + static_cast<int>(random() % c.RandomUpTo));
+      resize(1 + static_cast<int>(random() % c.RandomUpTo),
+             1 + static_cast<int>(random() % c.RandomUpTo));
     } else {
       resize(c.Width, c.Height);
     }
@@ -249,7 +259,8 @@ TEST_P(ResizeWithEveryCoreBusy, TheWindowGoesBackToItsSizeAndTheGameLivesOn) {
   ResizeAndLiveOn(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(BusyPatterns, ResizeWithEveryCoreBusy, testing::ValuesIn(ResizeCases), ResizeName);
+INSTANTIATE_TEST_SUITE_P(BusyPatterns, ResizeWithEveryCoreBusy, testing::ValuesIn(ResizeCases),
+                         ResizeName);
 
 }  // namespace
 }  // namespace e2e

@@ -81,9 +81,10 @@ std::vector<Fault> Faults() {
     const std::string file = DataFiles[i];
     const TitleView title = file == "title.gfx" ? TitleView::White : TitleView::Picture;
     faults.push_back({"Missing_" + file, [file](const std::string& f) { Remove(f, file); }, title});
-    faults.push_back({"Garbage_" + file,
-                      [file, i](const std::string& f) { Garble(f, file, static_cast<unsigned>(i + 1)); },
-                      title});
+    faults.push_back(
+        {"Garbage_" + file,
+         [file, i](const std::string& f) { Garble(f, file, static_cast<unsigned>(i + 1)); },
+         title});
   }
   // A named pipe that nobody writes to, in place of either picture, the music or an effect.
   for (const std::string file : {"title.gfx", "aliens.gfx", "theme.mp3", "shoot.wav"}) {
@@ -117,11 +118,13 @@ TEST_P(Faulty, StartsPlaysAndClosesWithStatusZero) {
   ASSERT_TRUE(WaitForWindow(run, 10s)) << "no window";
 
   const auto titleShown = [&](const Screenshot& shot) {
-    return fault.Title == TitleView::White ? IsWhite(shot) : MeanDifference(shot, picture) < TitleLikeness;
+    return fault.Title == TitleView::White ? IsWhite(shot)
+                                           : MeanDifference(shot, picture) < TitleLikeness;
   };
   const Screenshot shot = WaitForPicture(run, 5s, titleShown);
   KeepScreenshot(shot, "title");
-  EXPECT_TRUE(titleShown(shot)) << (fault.Title == TitleView::White ? "no white title" : "no title picture");
+  EXPECT_TRUE(titleShown(shot)) << (fault.Title == TitleView::White ? "no white title"
+                                                                    : "no title picture");
 
   // The first game's first step: a shot, thrust and an alien's spawn, each with its sound.
   ClickIntoANewGame(run, 5s);

@@ -21,10 +21,10 @@ namespace {
 constexpr int Side = 512;          // pixels: the window's client area
 constexpr int ScreenWidth = 1024;  // pixels: the private X server's screen
 constexpr int ScreenHeight = 768;
-constexpr int FieldSide = 768;                          // the largest square on that screen
+constexpr int FieldSide = 768;                            // the largest square on that screen
 constexpr int FieldLeft = (ScreenWidth - FieldSide) / 2;  // the width of each bar
-constexpr double TitleLikeness = 8;  // mean difference per channel, out of 255
-constexpr int ShipBox = 49;          // pixels of the 512 view around the centre that hold the ship
+constexpr double TitleLikeness = 8;                       // mean difference per channel, out of 255
+constexpr int ShipBox = 49;  // pixels of the 512 view around the centre that hold the ship
 // The ship's white area grows with the square of the scale when its lines widen with the field,
 // only with the scale when they keep their width: 2.25 against 1.5 at this screen's 1.5 (a
 // wide line's width is rounded to whole pixels, 4.5 to 4 or 5).
@@ -53,7 +53,8 @@ Geometry GeometryOf(unsigned long window) {
   XWindowAttributes attributes{};
   Window child = 0;
   if (!XGetWindowAttributes(Server(), window, &attributes) ||
-      !XTranslateCoordinates(Server(), window, DefaultRootWindow(Server()), 0, 0, &geometry.X, &geometry.Y, &child)) {
+      !XTranslateCoordinates(Server(), window, DefaultRootWindow(Server()), 0, 0, &geometry.X,
+                             &geometry.Y, &child)) {
     return {};
   }
   geometry.Width = attributes.width;
@@ -78,11 +79,14 @@ void Strike(const GameRun& run, const std::string& keys, const std::string& rele
   ReleaseKeys(run, releases);
 }
 
-Screenshot Field(const Screenshot& shot) { return Cropped(shot, FieldLeft, 0, FieldSide, FieldSide); }
+Screenshot Field(const Screenshot& shot) {
+  return Cropped(shot, FieldLeft, 0, FieldSide, FieldSide);
+}
 
 bool BarsAreBlack(const Screenshot& shot) {
   return IsBlack(Cropped(shot, 0, 0, FieldLeft, ScreenHeight)) &&
-         IsBlack(Cropped(shot, FieldLeft + FieldSide, 0, ScreenWidth - FieldLeft - FieldSide, ScreenHeight));
+         IsBlack(Cropped(shot, FieldLeft + FieldSide, 0, ScreenWidth - FieldLeft - FieldSide,
+                         ScreenHeight));
 }
 
 int ShipArea(const Screenshot& view, int side) {
@@ -111,7 +115,8 @@ TEST_P(FullScreen, CoversTheScreenLetterboxedAndComesBack) {
   const Screenshot bigTitle = ExpectedTitle(game.Path, FieldSide);
   GameRun run = Start(game.Path, {});
   ASSERT_TRUE(WaitForWindow(run, 20s));
-  Screenshot shot = WaitForPicture(run, 10s, [&](const Screenshot& s) { return MeanDifference(s, title) < TitleLikeness; });
+  Screenshot shot = WaitForPicture(
+      run, 10s, [&](const Screenshot& s) { return MeanDifference(s, title) < TitleLikeness; });
   ASSERT_LT(MeanDifference(shot, title), TitleLikeness) << "no title picture in the window";
   const Geometry windowed = GeometryOf(run.Client);
   ASSERT_EQ(windowed.Width, Side);
@@ -119,14 +124,17 @@ TEST_P(FullScreen, CoversTheScreenLetterboxedAndComesBack) {
 
   const Geometry screen{0, 0, ScreenWidth, ScreenHeight};
   Strike(run, keys.InKeys, keys.InReleases);
-  EXPECT_EQ(WaitForGeometry(run.Client, 10s, [&](const Geometry& g) { return g == screen; }), screen);
+  EXPECT_EQ(WaitForGeometry(run.Client, 10s, [&](const Geometry& g) { return g == screen; }),
+            screen);
   shot = WaitForPicture(run, 10s, [&](const Screenshot& s) {
-    return s.Width == ScreenWidth && BarsAreBlack(s) && MeanDifference(Field(s), bigTitle) < TitleLikeness;
+    return s.Width == ScreenWidth && BarsAreBlack(s) &&
+           MeanDifference(Field(s), bigTitle) < TitleLikeness;
   });
   KeepScreenshot(shot, std::string(keys.Name) + "-1-title");
   ASSERT_EQ(shot.Width, ScreenWidth);
   EXPECT_TRUE(BarsAreBlack(shot)) << "the bars beside the field are not black";
-  EXPECT_LT(MeanDifference(Field(shot), bigTitle), TitleLikeness) << "the field is not the title scaled up";
+  EXPECT_LT(MeanDifference(Field(shot), bigTitle), TitleLikeness)
+      << "the field is not the title scaled up";
 
   // A press on a bar, outside the field, starts a game as a press anywhere does.
   ASSERT_TRUE(standin::RunOnDisplay("xdotool mousemove 10 10 click 1"));
@@ -137,11 +145,13 @@ TEST_P(FullScreen, CoversTheScreenLetterboxedAndComesBack) {
   });
   KeepScreenshot(shot, std::string(keys.Name) + "-2-game");
   EXPECT_TRUE(BarsAreBlack(shot));
-  EXPECT_TRUE(ShowsShipAtCentre(Shrunk(Field(shot), Side))) << "no ship alone at the field's centre";
+  EXPECT_TRUE(ShowsShipAtCentre(Shrunk(Field(shot), Side)))
+      << "no ship alone at the field's centre";
   const int bigShip = ShipArea(Field(shot), FieldSide);
 
   Strike(run, keys.OutKeys, keys.OutReleases);
-  EXPECT_EQ(WaitForGeometry(run.Client, 10s, [&](const Geometry& g) { return g == windowed; }), windowed);
+  EXPECT_EQ(WaitForGeometry(run.Client, 10s, [&](const Geometry& g) { return g == windowed; }),
+            windowed);
   shot = WaitForPicture(run, 10s, ShowsShipAtCentre);
   KeepScreenshot(shot, std::string(keys.Name) + "-3-back");
   EXPECT_TRUE(ShowsShipAtCentre(shot)) << "the window back at 512 x 512 does not show the game";
@@ -157,12 +167,13 @@ TEST_P(FullScreen, CoversTheScreenLetterboxedAndComesBack) {
   EXPECT_EQ(ending.Code, 0) << ending.Errors;
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, FullScreen,
-                         testing::Values(Switching{"F11", "F11", "F11", "F11", "F11"},
-                                         Switching{"AltEnter", "Alt_L Return", "Return Alt_L", "Alt_L Return",
-                                                   "Return Alt_L"},
-                                         Switching{"F11ThenAltEnter", "F11", "F11", "Alt_L Return", "Return Alt_L"}),
-                         [](const testing::TestParamInfo<Switching>& each) { return std::string(each.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FullScreen,
+    testing::Values(Switching{"F11", "F11", "F11", "F11", "F11"},
+                    Switching{"AltEnter", "Alt_L Return", "Return Alt_L", "Alt_L Return",
+                              "Return Alt_L"},
+                    Switching{"F11ThenAltEnter", "F11", "F11", "Alt_L Return", "Return Alt_L"}),
+    [](const testing::TestParamInfo<Switching>& each) { return std::string(each.param.Name); });
 
 }  // namespace
 }  // namespace e2e

@@ -77,19 +77,24 @@ namespace {
 void UseGamePrefix() {
   static const bool chosen = [] {
     const char* prefix = std::getenv("WINEPREFIX");
-    const std::string base = prefix && *prefix ? std::string(prefix) : (fs::temp_directory_path() / "vexmoor-wine").string();
+    const std::string base = prefix && *prefix
+                                 ? std::string(prefix)
+                                 : (fs::temp_directory_path() / "vexmoor-wine").string();
     setenv("WINEPREFIX", (base + "-games").c_str(), 1);
     return true;
   }();
   (void)chosen;
 }
 
-void EndWineServer() { standin::RunOnDisplay("wineserver -k 2>/dev/null; wineserver -w 2>/dev/null"); }
+void EndWineServer() {
+  standin::RunOnDisplay("wineserver -k 2>/dev/null; wineserver -w 2>/dev/null");
+}
 
 }  // namespace
 #endif
 
-GameRun Start(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& environment,
+GameRun Start(const std::string& folder,
+              const std::vector<std::pair<std::string, std::string>>& environment,
               const std::vector<std::string>& removed) {
 #ifdef VEXMOOR_WINE_RUN
   // Set up beforehand, so that a new prefix's first start-up is not counted against the game.
@@ -145,7 +150,8 @@ Display* Server() {
 // Looks without reaping, so that WaitForEnd still gets the status.
 bool StillRunning(pid_t pid) {
   siginfo_t info{};
-  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == 0;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -159,7 +165,8 @@ std::string ReadFile(const std::string& path) {
 // The input itself goes through the test extension: aimed at a window, xdotool would send
 // synthetic events instead, which the game rightly does not take as the player's.
 bool Xdotool(const GameRun& run, const std::string& arguments) {
-  return standin::RunOnDisplay("xdotool mousemove --window " + std::to_string(run.Client) + " 256 256") &&
+  return standin::RunOnDisplay("xdotool mousemove --window " + std::to_string(run.Client) +
+                               " 256 256") &&
          standin::RunOnDisplay("xdotool " + arguments);
 }
 
@@ -195,14 +202,19 @@ std::string Caption(const GameRun& run) {
 
 void Click(const GameRun& run) { EXPECT_TRUE(Xdotool(run, "click 1")); }
 
-void PressKeys(const GameRun& run, const std::string& keys) { EXPECT_TRUE(Xdotool(run, "keydown " + keys)); }
+void PressKeys(const GameRun& run, const std::string& keys) {
+  EXPECT_TRUE(Xdotool(run, "keydown " + keys));
+}
 
-void ReleaseKeys(const GameRun& run, const std::string& keys) { EXPECT_TRUE(Xdotool(run, "keyup " + keys)); }
+void ReleaseKeys(const GameRun& run, const std::string& keys) {
+  EXPECT_TRUE(Xdotool(run, "keyup " + keys));
+}
 
 void ClickIntoANewGame(const GameRun& run, Seconds limit) {
   const std::string newGame = "Vexmoor -- Score: 0";
   Click(run);
-  EXPECT_EQ(WaitForCaption(run, limit, [&newGame](const std::string& c) { return c == newGame; }), newGame);
+  EXPECT_EQ(WaitForCaption(run, limit, [&newGame](const std::string& c) { return c == newGame; }),
+            newGame);
 }
 
 void PlayAWhile(const GameRun& run, Seconds length) {
@@ -227,7 +239,8 @@ Ending WaitForEnd(const GameRun& run, Seconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   int status = 0;
   pid_t reaped = 0;
-  while ((reaped = waitpid(run.Pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end) {
+  while ((reaped = waitpid(run.Pid, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(10ms);
   }
   if (reaped == 0) {
@@ -261,8 +274,8 @@ Screenshot Grab(const GameRun& run) {
     shot.Width = shot.Height = 0;
     return shot;
   }
-  shot.Rgb.assign(pixels,
-                  pixels + static_cast<std::size_t>(shot.Width) * static_cast<std::size_t>(shot.Height) * 3);
+  shot.Rgb.assign(pixels, pixels + static_cast<std::size_t>(shot.Width) *
+                                       static_cast<std::size_t>(shot.Height) * 3);
   stbi_image_free(pixels);
   return shot;
 }

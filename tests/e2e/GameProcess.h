@@ -45,7 +45,8 @@ struct GameRun {
 // Starts the game in the folder (under Wine for the Windows game) with the test's environment
 // less the variables named in removed, plus those of environment, in a process group of its own
 // (its id is the game's). It ends with the test process, should that die first.
-GameRun Start(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& environment,
+GameRun Start(const std::string& folder,
+              const std::vector<std::pair<std::string, std::string>>& environment,
               const std::vector<std::string>& removed = {});
 
 // Waits until the game has a window on screen; false when none shows within the time.

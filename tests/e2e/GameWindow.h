@@ -21,14 +21,16 @@ inline Window WindowOfProcess(Display* display, pid_t pid, Window parentOf = 0, 
   Window* children = nullptr;
   unsigned int count = 0;
   Window found = 0;
-  if (!XQueryTree(display, parentOf ? parentOf : DefaultRootWindow(display), &root, &parent, &children, &count)) {
+  if (!XQueryTree(display, parentOf ? parentOf : DefaultRootWindow(display), &root, &parent,
+                  &children, &count)) {
     return 0;
   }
   for (unsigned int i = 0; i < count && !found; ++i) {
     const auto owner = xwindow::CardinalProperty(display, children[i], "_NET_WM_PID");
     XWindowAttributes attributes{};
     if (owner.size() == 1 && static_cast<pid_t>(owner[0]) == pid &&
-        XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
+        XGetWindowAttributes(display, children[i], &attributes) &&
+        attributes.map_state == IsViewable) {
       found = children[i];
     }
   }
@@ -50,7 +52,8 @@ inline Window WineClientWindow(Display* display, Window window) {
   Window client = 0;
   for (unsigned int i = 0; i < count && !client; ++i) {
     XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
+    if (XGetWindowAttributes(display, children[i], &attributes) &&
+        attributes.map_state == IsViewable) {
       client = children[i];
     }
   }

@@ -1,6 +1,7 @@
 // The sanitizer build's game run from start to close under LeakSanitizer: a click, a short game
 // with every effect, and a close request. Leaks of the system's libraries are suppressed by
-// name in the X tests' shared suppressions; anything of ours ends the run with a report and a failure status.
+// name in the X tests' shared suppressions; anything of ours ends the run with a report and a
+// failure status.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,7 +39,8 @@ TEST(Leaks, TheCheckerSeesTheRunWithoutSuppressions) {
   const Ending ending = PlayBriefly({{"ASAN_OPTIONS", "detect_leaks=1"}, {"LSAN_OPTIONS", ""}});
   EXPECT_TRUE(ending.Ended);
   EXPECT_NE(ending.Code, 0);
-  EXPECT_NE(ending.Errors.find("LeakSanitizer: detected memory leaks"), std::string::npos) << ending.Errors;
+  EXPECT_NE(ending.Errors.find("LeakSanitizer: detected memory leaks"), std::string::npos)
+      << ending.Errors;
 }
 
 }  // namespace

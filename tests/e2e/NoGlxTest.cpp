@@ -37,8 +37,9 @@ unsigned long MessageBoxOf(Display* display, pid_t pid) {
     XWindowAttributes attributes{};
     Window over = 0;
     if (owner.size() == 1 && static_cast<pid_t>(owner[0]) == pid &&
-        XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-        XGetTransientForHint(display, children[i], &over) && over != 0) {
+        XGetWindowAttributes(display, children[i], &attributes) &&
+        attributes.map_state == IsViewable && XGetTransientForHint(display, children[i], &over) &&
+        over != 0) {
       found = children[i];
     }
   }
@@ -60,8 +61,9 @@ void DismissTheMessageBox(const GameRun& run) {
   XCloseDisplay(display);
   ASSERT_NE(box, 0u) << "no message box told the player";
   siginfo_t ended{};
-  const bool running = waitid(P_PID, static_cast<id_t>(run.Pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-                       ended.si_pid == 0;
+  const bool running =
+      waitid(P_PID, static_cast<id_t>(run.Pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+      ended.si_pid == 0;
   EXPECT_TRUE(running) << "the game ended with its message box still up";
   EXPECT_TRUE(standin::SendCloseRequest(box));
 }

@@ -50,17 +50,21 @@ struct PadPipe {
 };
 
 bool BrightAt(const Screenshot& shot, int x, int y) {
-  const std::uint8_t* p = &shot.Rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.Width) +
-                                     static_cast<std::size_t>(x)) * 3];
+  const std::uint8_t* p =
+      &shot.Rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.Width) +
+                 static_cast<std::size_t>(x)) *
+                3];
   return p[0] >= Bright && p[1] >= Bright && p[2] >= Bright;
 }
 
-// The pixels around the centre, where the ship is, that are white in one picture and not in the other.
+// The pixels around the centre, where the ship is, that are white in one picture and not in the
+// other.
 int ShipChange(const Screenshot& a, const Screenshot& b) {
   if (a.Width != b.Width || a.Height != b.Height || a.Width == 0) return 0;
   int changed = 0;
   for (int y = a.Height / 2 - ShipBox; y <= a.Height / 2 + ShipBox; ++y) {
-    for (int x = a.Width / 2 - ShipBox; x <= a.Width / 2 + ShipBox; ++x) changed += BrightAt(a, x, y) != BrightAt(b, x, y);
+    for (int x = a.Width / 2 - ShipBox; x <= a.Width / 2 + ShipBox; ++x)
+      changed += BrightAt(a, x, y) != BrightAt(b, x, y);
   }
   return changed;
 }
@@ -79,7 +83,8 @@ soundtest::Capture HeardUpTo(const std::string& path, std::size_t frames, Second
 // The shots that start at or after frame first.
 std::size_t ShotsFrom(const soundtest::Capture& heard, std::size_t first) {
   std::size_t count = 0;
-  for (const soundtest::Run& run : soundtest::AudibleRuns(heard, Audible, static_cast<std::size_t>(ShotGap * heard.Rate))) {
+  for (const soundtest::Run& run :
+       soundtest::AudibleRuns(heard, Audible, static_cast<std::size_t>(ShotGap * heard.Rate))) {
     count += run.First >= first;
   }
   return count;
@@ -99,7 +104,8 @@ TEST(Pad, PluggedInItStartsTurnsAndFiresAndPulledOutItStopsFiring) {
   ASSERT_TRUE(WaitForWindow(run, 10s));
   ASSERT_TRUE(pad.Open(10s));
   // SDL passes a pad on to the program whose window has the keyboard.
-  ASSERT_TRUE(standin::RunOnDisplay("xdotool windowfocus --sync " + std::to_string(run.GameWindow)));
+  ASSERT_TRUE(
+      standin::RunOnDisplay("xdotool windowfocus --sync " + std::to_string(run.GameWindow)));
 
   ASSERT_TRUE(pad.Send("plug"));
   ASSERT_TRUE(pad.Send("button a 1"));
@@ -112,7 +118,8 @@ TEST(Pad, PluggedInItStartsTurnsAndFiresAndPulledOutItStopsFiring) {
   ASSERT_TRUE(ShowsShipAtCentre(started));
 
   ASSERT_TRUE(pad.Send("button dpleft 1"));
-  const Screenshot turned = WaitForPicture(run, 5s, [&](const Screenshot& s) { return ShipChange(started, s) >= TurnedPixels; });
+  const Screenshot turned = WaitForPicture(
+      run, 5s, [&](const Screenshot& s) { return ShipChange(started, s) >= TurnedPixels; });
   KeepScreenshot(turned, "2-turned");
   EXPECT_GE(ShipChange(started, turned), TurnedPixels) << "the ship did not turn";
   ASSERT_TRUE(pad.Send("button dpleft 0"));

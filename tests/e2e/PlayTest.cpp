@@ -56,7 +56,8 @@ TEST(Play, TitleGameScoreEndAgainAndClose) {
 
   // Aliens start well outside the field and take seconds to come within reach of the bullets.
   PressKeys(run, "Right Control_L");
-  const std::string scored = WaitForCaption(run, 30s, [](const std::string& c) { return ScoreOf(c) > 0; });
+  const std::string scored =
+      WaitForCaption(run, 30s, [](const std::string& c) { return ScoreOf(c) > 0; });
   KeepScreenshot(Grab(run), "3-scored");
   ReleaseKeys(run, "Right Control_L");
   EXPECT_GT(ScoreOf(scored), 0) << scored;
@@ -64,7 +65,8 @@ TEST(Play, TitleGameScoreEndAgainAndClose) {
   // A ship that no longer fires is reached by the next alien.
   shot = WaitForPicture(run, 40s, isTitle);
   KeepScreenshot(shot, "4-title-again");
-  EXPECT_LT(MeanDifference(shot, title), TitleLikeness) << "the game did not return to the title screen";
+  EXPECT_LT(MeanDifference(shot, title), TitleLikeness)
+      << "the game did not return to the title screen";
   const std::string last = Caption(run);
   EXPECT_GE(ScoreOf(last), ScoreOf(scored)) << "the title screen lost the last score: " << last;
 
@@ -130,7 +132,8 @@ TEST(Play, CtrlHeldInAGameSoundsTheShotEveryThirtyOneSteps) {
 
   const soundtest::Capture heard = soundtest::ReadCapture(folder + "/sound.wav");
   ASSERT_GT(heard.Rate, 0) << "no sound was written";
-  const auto shots = soundtest::AudibleRuns(heard, Audible, static_cast<std::size_t>(ShotGap * heard.Rate));
+  const auto shots =
+      soundtest::AudibleRuns(heard, Audible, static_cast<std::size_t>(ShotGap * heard.Rate));
   ASSERT_GE(shots.size(), 8u) << "fewer shots than 3 s of Ctrl gives";
   EXPECT_LE(shots.size(), 12u);
   EXPECT_GT(static_cast<double>(shots.front().First) / heard.Rate, 0.4) << "sound before the click";
@@ -147,7 +150,8 @@ TEST(Play, CtrlHeldInAGameSoundsTheShotEveryThirtyOneSteps) {
   std::vector<double> sorted = gaps;
   std::sort(sorted.begin(), sorted.end());
   const std::size_t half = sorted.size() / 2;
-  const double median = sorted.size() % 2 == 1 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
+  const double median =
+      sorted.size() % 2 == 1 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
   EXPECT_NEAR(median, ShotEvery, ShotJitter) << "gaps (s):" << listed;
   const double mean = static_cast<double>(shots.back().First - shots.front().First) / heard.Rate /
                       static_cast<double>(gaps.size());

@@ -30,7 +30,8 @@ Window NextGameWindowMapped(Display* display, Seconds limit) {
       XNextEvent(display, &event);
       if (event.type != MapNotify || event.xmap.event != DefaultRootWindow(display)) continue;
       char* name = nullptr;
-      const bool ours = XFetchName(display, event.xmap.window, &name) && name && GameCaption == name;
+      const bool ours =
+          XFetchName(display, event.xmap.window, &name) && name && GameCaption == name;
       if (name) XFree(name);
       if (ours) return event.xmap.window;
     }

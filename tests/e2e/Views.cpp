@@ -23,9 +23,10 @@ constexpr int ShotsOnlyFrom = 160;
 constexpr int ShotsOnlyTo = 240;
 
 bool IsBright(const Screenshot& shot, int x, int y) {
-  const std::uint8_t* p = &shot.Rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.Width) +
-                                     static_cast<std::size_t>(x)) *
-                                    3];
+  const std::uint8_t* p =
+      &shot.Rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.Width) +
+                 static_cast<std::size_t>(x)) *
+                3];
   return p[0] >= Bright && p[1] >= Bright && p[2] >= Bright;
 }
 
@@ -60,7 +61,8 @@ Screenshot ExpectedTitle(const std::string& folder, int side) {
       const double fx = u - x0;
       for (int c = 0; c < 3; ++c) {
         const double top = Texel(image, x0, y0, c) * (1 - fx) + Texel(image, x0 + 1, y0, c) * fx;
-        const double bottom = Texel(image, x0, y0 + 1, c) * (1 - fx) + Texel(image, x0 + 1, y0 + 1, c) * fx;
+        const double bottom =
+            Texel(image, x0, y0 + 1, c) * (1 - fx) + Texel(image, x0 + 1, y0 + 1, c) * fx;
         shot.Rgb.push_back(static_cast<std::uint8_t>(std::lround(top * (1 - fy) + bottom * fy)));
       }
     }
@@ -77,7 +79,8 @@ double MeanDifference(const Screenshot& a, const Screenshot& b) {
 
 Screenshot Cropped(const Screenshot& shot, int left, int top, int width, int height) {
   Screenshot part;
-  if (left < 0 || top < 0 || width <= 0 || height <= 0 || left + width > shot.Width || top + height > shot.Height) {
+  if (left < 0 || top < 0 || width <= 0 || height <= 0 || left + width > shot.Width ||
+      top + height > shot.Height) {
     return part;
   }
   part.Width = width;
@@ -116,7 +119,8 @@ int BrightPixels(const Screenshot& shot) {
 }
 
 bool IsBlack(const Screenshot& shot) {
-  return !shot.Rgb.empty() && std::all_of(shot.Rgb.begin(), shot.Rgb.end(), [](std::uint8_t v) { return v == 0; });
+  return !shot.Rgb.empty() &&
+         std::all_of(shot.Rgb.begin(), shot.Rgb.end(), [](std::uint8_t v) { return v == 0; });
 }
 
 bool IsWhite(const Screenshot& shot) {
@@ -131,7 +135,8 @@ bool ShowsShipAtCentre(const Screenshot& shot) {
   for (int y = 0; y < ViewSide; ++y) {
     for (int x = 0; x < ViewSide; ++x) {
       if (!IsBright(shot, x, y)) continue;
-      const bool inReach = std::abs(x - ViewSide / 2) <= ShipReach && std::abs(y - ViewSide / 2) <= ShipReach;
+      const bool inReach =
+          std::abs(x - ViewSide / 2) <= ShipReach && std::abs(y - ViewSide / 2) <= ShipReach;
       ++(inReach ? near : stray);
     }
   }
@@ -140,9 +145,10 @@ bool ShowsShipAtCentre(const Screenshot& shot) {
 
 // A shot's orange: full red, four fifths green, no blue.
 bool IsShotColoured(const Screenshot& shot, int x, int y) {
-  const std::uint8_t* p = &shot.Rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.Width) +
-                                     static_cast<std::size_t>(x)) *
-                                    3];
+  const std::uint8_t* p =
+      &shot.Rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.Width) +
+                 static_cast<std::size_t>(x)) *
+                3];
   return p[0] >= Bright && p[1] >= 164 && p[1] <= 244 && p[2] <= 40;
 }
 

@@ -55,11 +55,13 @@ class Pixels : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     glwindow::Open();
-    const std::string sheet = gfxtest::WriteScratch("sheet.gfx", gfxtest::GfxFile(SheetSide, SheetSide, SpriteSheet()));
+    const std::string sheet =
+        gfxtest::WriteScratch("sheet.gfx", gfxtest::GfxFile(SheetSide, SheetSide, SpriteSheet()));
     mGL::LoadTexture(sheet, 1, GL_NEAREST);
     SheetId = mGL::Textures[1].TextureId;
     // The title picture: 4 x 2 texels, every one its own colour.
-    const std::string title = gfxtest::WriteScratch("title.gfx", gfxtest::GfxFile(4, 2, TitleTexels()));
+    const std::string title =
+        gfxtest::WriteScratch("title.gfx", gfxtest::GfxFile(4, 2, TitleTexels()));
     mGL::LoadTexture(title, 0, GL_NEAREST);
     TitleId = mGL::Textures[0].TextureId;
   }
@@ -67,7 +69,9 @@ class Pixels : public testing::Test {
   static gfxtest::Bytes TitleTexels() {
     gfxtest::Bytes pixels;
     for (int y = 0; y < 2; ++y) {
-      for (int x = 0; x < 4; ++x) pixels.insert(pixels.end(), {std::uint8_t(60 * x + 30), std::uint8_t(200 * y + 20), 90, 255});
+      for (int x = 0; x < 4; ++x)
+        pixels.insert(pixels.end(),
+                      {std::uint8_t(60 * x + 30), std::uint8_t(200 * y + 20), 90, 255});
     }
     return pixels;
   }
@@ -127,8 +131,7 @@ TEST_P(ShipNose, PointsAlongTheHeading) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Headings, ShipNose,
-                         testing::Values(NoseCase{0.0f, 0.0, 1.0},
-                                         NoseCase{1.5707964f, -1.0, 0.0},
+                         testing::Values(NoseCase{0.0f, 0.0, 1.0}, NoseCase{1.5707964f, -1.0, 0.0},
                                          NoseCase{3.1415927f, 0.0, -1.0}));
 
 // Only the outline is drawn: the ship's inside and everything off it stay black.
@@ -175,7 +178,8 @@ TEST_F(Pixels, BulletsAreSixPixelOrangePoints) {
     int orange = 0, minX = 1000, maxX = -1000, minY = 1000, maxY = -1000;
     for (int dy = -10; dy < 10; ++dy) {
       for (int dx = -10; dx < 10; ++dx) {
-        if (AtField(frame, double(bullet.X) + dx + 0.5, double(bullet.Y) + dy + 0.5) != Orange) continue;
+        if (AtField(frame, double(bullet.X) + dx + 0.5, double(bullet.Y) + dy + 0.5) != Orange)
+          continue;
         ++orange;
         minX = std::min(minX, dx), maxX = std::max(maxX, dx);
         minY = std::min(minY, dy), maxY = std::max(maxY, dy);
@@ -204,7 +208,7 @@ TEST_F(Pixels, LayersStackShipParticlesBulletsAliens) {
 }
 
 struct PlaceCase {
-  float X;   // the alien's centre
+  float X;  // the alien's centre
   float Y;
   int Left;  // the quad's corner: the centre less 16, an exact half rounded to the even neighbour
   int Top;
@@ -236,8 +240,10 @@ TEST_P(AlienPlace, IsA32By32QuadAtItsRoundedPosition) {
 // (away from zero, or down), 85.5 and -65.5 (toward zero), -115.5 and 33.5 (toward zero),
 // -116.5 and 34.5 (away from zero, or down).
 INSTANTIATE_TEST_SUITE_P(Halves, AlienPlace,
-                         testing::Values(PlaceCase{100.5f, -50.5f, 84, -66}, PlaceCase{101.5f, -49.5f, 86, -66},
-                                         PlaceCase{-99.5f, 49.5f, -116, 34}, PlaceCase{-100.5f, 50.5f, -116, 34}));
+                         testing::Values(PlaceCase{100.5f, -50.5f, 84, -66},
+                                         PlaceCase{101.5f, -49.5f, 86, -66},
+                                         PlaceCase{-99.5f, 49.5f, -116, 34},
+                                         PlaceCase{-100.5f, 50.5f, -116, 34}));
 
 struct CellCase {
   int Kind;
@@ -245,7 +251,9 @@ struct CellCase {
   int Frame;         // the column it must show
 };
 
-void PrintTo(const CellCase& c, std::ostream* out) { *out << "kind " << c.Kind << " at " << c.TimeOfDay; }
+void PrintTo(const CellCase& c, std::ostream* out) {
+  *out << "kind " << c.Kind << " at " << c.TimeOfDay;
+}
 
 class AlienCell : public Pixels, public testing::WithParamInterface<CellCase> {};
 
@@ -263,11 +271,11 @@ TEST_P(AlienCell, ShowsTheCellOfItsKindAndFrame) {
   EXPECT_PRED3(Near, AtField(frame, -84.5, 135.5), Blended(cell, HalfAlpha), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    KindsAndFrames, AlienCell,
-    testing::Values(CellCase{0, 0.0, 0}, CellCase{2, 0.3125, 1}, CellCase{1, 0.15625, 0},
-                    CellCase{3, 0.46875, 0}, CellCase{2, 0.5, 0}, CellCase{1, 43200.3125, 1},
-                    CellCase{0, 86399.6, 1}));
+INSTANTIATE_TEST_SUITE_P(KindsAndFrames, AlienCell,
+                         testing::Values(CellCase{0, 0.0, 0}, CellCase{2, 0.3125, 1},
+                                         CellCase{1, 0.15625, 0}, CellCase{3, 0.46875, 0},
+                                         CellCase{2, 0.5, 0}, CellCase{1, 43200.3125, 1},
+                                         CellCase{0, 86399.6, 1}));
 
 // The whole viewport shows the whole picture, its first row at the top.
 TEST_F(Pixels, TitleCoversTheWindowFirstRowAtTheTop) {

@@ -15,7 +15,6 @@
 #include "world/mPhysics.h"
 #include "world/mUnit.h"
 
-
 namespace {
 
 using recording::Calls;
@@ -39,14 +38,14 @@ TEST_F(GLStart, AsksForTheFormatThenMakesTheContextCurrent) {
 
   // The request byte for byte, every field the game does not set left 0.
   std::uint8_t want[40] = {};
-  want[0] = 40;    // nSize
-  want[2] = 1;     // nVersion
-  want[4] = 37;    // draw to window, support OpenGL, double buffer
-  want[8] = 0;     // RGBA
-  want[9] = 24;    // colour bits
-  want[16] = 24;   // alpha bits, as many as the colour bits
-  want[23] = 32;   // depth bits
-  want[26] = 0;    // main plane
+  want[0] = 40;   // nSize
+  want[2] = 1;    // nVersion
+  want[4] = 37;   // draw to window, support OpenGL, double buffer
+  want[8] = 0;    // RGBA
+  want[9] = 24;   // colour bits
+  want[16] = 24;  // alpha bits, as many as the colour bits
+  want[23] = 32;  // depth bits
+  want[26] = 0;   // main plane
   EXPECT_EQ(std::memcmp(&recording::Requested, want, sizeof want), 0);
 }
 
@@ -87,8 +86,8 @@ struct ContextFault {
   bool CreateFails;
   bool MakeCurrentFails;
   bool WindowClosed;
-  int Status;          // the program's exit status: 0 when InitGL returns
-  const char* Said;    // on standard error
+  int Status;        // the program's exit status: 0 when InitGL returns
+  const char* Said;  // on standard error
 };
 class NoContext : public GLStart, public testing::WithParamInterface<ContextFault> {};
 
@@ -114,13 +113,14 @@ TEST_P(NoContext, EndsTheProgramOnlyOnAWindowStillOpen) {
 constexpr const char* CannotStart =
     "Vexmoor: OpenGL cannot start on this display\n"
     "shown: Vexmoor: OpenGL cannot start on this display\n";
-INSTANTIATE_TEST_SUITE_P(Faults, NoContext,
-                         testing::Values(ContextFault{"NoneMade", true, false, false, 1, CannotStart},
-                                         ContextFault{"NotCurrent", false, true, false, 1, CannotStart},
-                                         ContextFault{"NoneMadeOnAClosedWindow", true, false, true, 0, ""}),
-                         [](const testing::TestParamInfo<ContextFault>& param) {
-                           return std::string(param.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, NoContext,
+    testing::Values(ContextFault{"NoneMade", true, false, false, 1, CannotStart},
+                    ContextFault{"NotCurrent", false, true, false, 1, CannotStart},
+                    ContextFault{"NoneMadeOnAClosedWindow", true, false, true, 0, ""}),
+    [](const testing::TestParamInfo<ContextFault>& param) {
+      return std::string(param.param.Name);
+    });
 
 void FillTables() {
   mParticle::ParticleCount = mParticle::MaxLive;

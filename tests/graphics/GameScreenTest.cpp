@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int Side = 512;        // pixels: the client area
+constexpr int Side = 512;         // pixels: the client area
 constexpr int PictureWidth = 64;  // texels of the test's title picture
 constexpr int PictureHeight = 48;
 
@@ -105,10 +105,12 @@ class GameScreen : public testing::Test {
     folder_ = gfxtest::ScratchFolder() + "/game";
     std::filesystem::create_directory(folder_);
     std::filesystem::copy_file(VEXMOOR_GAME_BINARY, folder_ + "/vexmoor");
-    gfxtest::WriteScratch("game/title.gfx", gfxtest::GfxFile(PictureWidth, PictureHeight, TitlePicture()));
+    gfxtest::WriteScratch("game/title.gfx",
+                          gfxtest::GfxFile(PictureWidth, PictureHeight, TitlePicture()));
     // Sound, when there is any, goes nowhere.
-    gfxtest::WriteScratch("alsoft.conf", {'[', 'g', 'e', 'n', 'e', 'r', 'a', 'l', ']', '\n', 'd', 'r', 'i',
-                                          'v', 'e', 'r', 's', '=', 'n', 'u', 'l', 'l', '\n'});
+    gfxtest::WriteScratch("alsoft.conf",
+                          {'[', 'g', 'e', 'n', 'e', 'r', 'a', 'l', ']', '\n', 'd', 'r',
+                           'i', 'v', 'e', 'r', 's', '=', 'n', 'u', 'l', 'l',  '\n'});
     setenv("ALSOFT_CONF", (gfxtest::ScratchFolder() + "/alsoft.conf").c_str(), 1);
     // As for every GL test: no shared on-disk shader cache, whose writer thread now and then
     // crashes LeakSanitizer's check when the game exits.
@@ -151,16 +153,24 @@ class GameScreen : public testing::Test {
 TEST_F(GameScreen, TitlePictureThenTheShipAfterAClick) {
   Start();
   std::string id;
-  ASSERT_TRUE(WaitFor([&] { return !(id = Output("xdotool search --onlyvisible --name '^Vexmoor$' 2>/dev/null")).empty(); }, 15))
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        return !(id = Output("xdotool search --onlyvisible --name '^Vexmoor$' 2>/dev/null"))
+                    .empty();
+      },
+      15))
       << "the game window never appeared";
   const Window window = std::stoul(id.substr(0, id.find('\n')));
 
   // The title picture fills the window, its first row at the top.
   Screen title;
-  const bool titled = WaitFor([&] {
-    title = Grab(display_, window);
-    return !title.Pixels.empty() && title.At(128, 128) == TopLeft && title.At(384, 384) == BottomRight;
-  }, 10);
+  const bool titled = WaitFor(
+      [&] {
+        title = Grab(display_, window);
+        return !title.Pixels.empty() && title.At(128, 128) == TopLeft &&
+               title.At(384, 384) == BottomRight;
+      },
+      10);
   ASSERT_FALSE(title.Pixels.empty());
   EXPECT_TRUE(titled);
   EXPECT_EQ(title.At(128, 128), TopLeft);
@@ -169,20 +179,26 @@ TEST_F(GameScreen, TitlePictureThenTheShipAfterAClick) {
   EXPECT_EQ(title.At(384, 384), BottomRight);
   EXPECT_EQ(Output("xdotool getwindowname " + std::to_string(window)), "Vexmoor");
 
-  ASSERT_EQ(std::system(("xdotool mousemove --window " + std::to_string(window) + " 100 100 click 1").c_str()), 0);
+  ASSERT_EQ(
+      std::system(
+          ("xdotool mousemove --window " + std::to_string(window) + " 100 100 click 1").c_str()),
+      0);
 
   // The ship at rest in the middle of the field, nose down: white on black.
   Screen game;
-  const bool playing = WaitFor([&] {
-    game = Grab(display_, window);
-    return !game.Pixels.empty() && game.At(256, 256 + 17) == White && game.At(128, 128) == Black;
-  }, 10);
+  const bool playing = WaitFor(
+      [&] {
+        game = Grab(display_, window);
+        return !game.Pixels.empty() && game.At(256, 256 + 17) == White &&
+               game.At(128, 128) == Black;
+      },
+      10);
   ASSERT_FALSE(game.Pixels.empty());
   EXPECT_TRUE(playing);
-  EXPECT_EQ(game.At(256, 256 + 17), White);   // just short of the nose
-  EXPECT_EQ(game.At(256, 256 + 24), Black);   // beyond it
-  EXPECT_EQ(game.At(256, 256 + 8), Black);    // inside the outline
-  EXPECT_EQ(game.At(128, 128), Black);        // the title picture is gone
+  EXPECT_EQ(game.At(256, 256 + 17), White);  // just short of the nose
+  EXPECT_EQ(game.At(256, 256 + 24), Black);  // beyond it
+  EXPECT_EQ(game.At(256, 256 + 8), Black);   // inside the outline
+  EXPECT_EQ(game.At(128, 128), Black);       // the title picture is gone
   EXPECT_EQ(game.At(384, 384), Black);
   EXPECT_EQ(Output("xdotool getwindowname " + std::to_string(window)), "Vexmoor -- Score: 0");
 

@@ -60,9 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"magic1", WithByte(GoodFile, 1, 'y')},
                     RefusedCase{"magic2", WithByte(GoodFile, 2, '6')},
                     RefusedCase{"magic3", WithByte(GoodFile, 3, 0x33)},
-                    RefusedCase{"uppercase", Concat({'G', 'X', '3', '2'}, Bytes(GoodFile.begin() + 4, GoodFile.end()))},
-                    RefusedCase{"empty", {}},
-                    RefusedCase{"three", {'g', 'x', '3'}},
+                    RefusedCase{"uppercase", Concat({'G', 'X', '3', '2'},
+                                                    Bytes(GoodFile.begin() + 4, GoodFile.end()))},
+                    RefusedCase{"empty", {}}, RefusedCase{"three", {'g', 'x', '3'}},
                     RefusedCase{"magiconly", {'g', 'x', '3', '2'}},
                     RefusedCase{"halfheader", Bytes(GoodFile.begin(), GoodFile.begin() + 7)},
                     RefusedCase{"width0", GfxFile(0, 2, GoodPixels)},
@@ -93,7 +93,8 @@ class LoadedFile : public testing::TestWithParam<LoadedCase> {};
 
 TEST_P(LoadedFile, GivesItsSizeAndPixels) {
   mGL::GfxImage image{};
-  ASSERT_TRUE(mGL::ReadGfx(WriteScratch(std::string("loaded-") + GetParam().Name, GetParam().File), image));
+  ASSERT_TRUE(
+      mGL::ReadGfx(WriteScratch(std::string("loaded-") + GetParam().Name, GetParam().File), image));
   EXPECT_EQ(image.Width, GetParam().Width);
   EXPECT_EQ(image.Height, GetParam().Height);
   EXPECT_EQ(Bytes(image.Pixels.begin(), image.Pixels.end()), GetParam().Pixels);
@@ -129,7 +130,8 @@ TEST(GfxReader, RefusedFileThenGoodFile) {
 // few pages the file fills are ever touched.
 TEST(GfxReader, LargestSizeIsCountedIn64Bits) {
   mGL::GfxImage image{};
-  ASSERT_TRUE(mGL::ReadGfx(WriteScratch("largest.gfx", GfxFile(32767, 32767, {1, 2, 3, 4})), image));
+  ASSERT_TRUE(
+      mGL::ReadGfx(WriteScratch("largest.gfx", GfxFile(32767, 32767, {1, 2, 3, 4})), image));
   EXPECT_EQ(image.Width, 32767);
   EXPECT_EQ(image.Height, 32767);
   EXPECT_EQ(image.Pixels.size(), 4294705156u);

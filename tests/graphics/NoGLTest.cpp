@@ -28,7 +28,8 @@ TEST(NoGL, GameEndsAtOnceWithOneLineAndAFailureStatus) {
   std::string text;
   char buffer[256];
   ssize_t got = 0;
-  while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+  while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<std::size_t>(got));
   close(pipeEnds[0]);
 
   int status = 0;

@@ -33,7 +33,9 @@ int TexParameter(GLenum name) {
   return value;
 }
 
-Bytes CutAfter(const Bytes& file, std::size_t kept) { return Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(kept)); }
+Bytes CutAfter(const Bytes& file, std::size_t kept) {
+  return Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(kept));
+}
 
 Bytes Padded(Bytes pixels, std::size_t size) {
   pixels.resize(size, 0);
@@ -42,12 +44,12 @@ Bytes Padded(Bytes pixels, std::size_t size) {
 
 struct Row {
   const char* Name;
-  Bytes File;         // empty with Missing: no file at all
+  Bytes File;  // empty with Missing: no file at all
   bool Missing;
-  bool Loads;         // false: the slot must keep what it held
+  bool Loads;  // false: the slot must keep what it held
   int Width;
   int Height;
-  Bytes Texels;       // what GL must hold when it loads
+  Bytes Texels;  // what GL must hold when it loads
 };
 
 TEST(TextureSlots, EachFileLeavesItsSlot) {
@@ -71,8 +73,13 @@ TEST(TextureSlots, EachFileLeavesItsSlot) {
       {"another file after a refusal", square, false, true, 8, 8, squarePixels},
       {"pixel area cut short", CutAfter(square, 8 + 4 * 10 + 2), false, true, 8, 8,
        Padded(Bytes(squarePixels.begin(), squarePixels.begin() + 42), 256)},
-      {"trailing bytes", [&] { Bytes b = good; b.insert(b.end(), 50, 0x77); return b; }(), false,
-       true, 4, 2, Gradient(4, 2)},
+      {"trailing bytes",
+       [&] {
+         Bytes b = good;
+         b.insert(b.end(), 50, 0x77);
+         return b;
+       }(),
+       false, true, 4, 2, Gradient(4, 2)},
       {"same file again", good, false, true, 4, 2, Gradient(4, 2)},
   };
 
@@ -81,8 +88,8 @@ TEST(TextureSlots, EachFileLeavesItsSlot) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.Name);
     const std::string name = "slot-" + std::to_string(row++) + ".gfx";
-    const std::string path = r.Missing ? gfxtest::ScratchFolder() + "/" + name
-                                       : gfxtest::WriteScratch(name, r.File);
+    const std::string path =
+        r.Missing ? gfxtest::ScratchFolder() + "/" + name : gfxtest::WriteScratch(name, r.File);
     const mGL::TextureInfo before = mGL::Textures[Slot];
 
     mGL::LoadTexture(path, Slot, GL_LINEAR);

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int Slot = 1;         // the aliens' slot
+constexpr int Slot = 1;           // the aliens' slot
 constexpr int NobodysId = 65534;  // user and group, where the system does not name nobody
 
 // Ends the child with a line saying why; no leak check, which cannot look at a process whose

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr double TitleLikeness = 8;  // mean difference per channel, out of 255, as the e2e tests allow
+constexpr double TitleLikeness =
+    8;  // mean difference per channel, out of 255, as the e2e tests allow
 
 }  // namespace
 
@@ -26,7 +27,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vexmoor-title-check: cannot read %s\n", argv[1]);
     return 2;
   }
-  shot.Rgb.assign(pixels, pixels + static_cast<std::size_t>(shot.Width) * static_cast<std::size_t>(shot.Height) * 3);
+  shot.Rgb.assign(pixels, pixels + static_cast<std::size_t>(shot.Width) *
+                                       static_cast<std::size_t>(shot.Height) * 3);
   stbi_image_free(pixels);
   const e2e::Screenshot title = e2e::ExpectedTitle(argv[2]);
   if (title.Rgb.empty()) {
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const double difference = e2e::MeanDifference(shot, title);
-  std::printf("mean difference from the title picture: %.2f of 255 (at most %.0f passes)\n", difference, TitleLikeness);
+  std::printf("mean difference from the title picture: %.2f of 255 (at most %.0f passes)\n",
+              difference, TitleLikeness);
   return difference < TitleLikeness ? 0 : 1;
 }

@@ -40,8 +40,8 @@ std::vector<std::string> Passes() {
     }
     if (call == "ProcessMessages") continue;
     if (call == "ShutdownGL" || call == "ShutdownAudio") break;
-    std::string word = call == "SwapBuffers(dc)" ? "swap"
-                       : call == "StepWorld(10)" ? "step"
+    std::string word = call == "SwapBuffers(dc)"  ? "swap"
+                       : call == "StepWorld(10)"  ? "step"
                        : call == "glClear(16640)" ? "clear"
                        : call == "DrawGame"       ? "game"
                        : call == "DrawTitle"      ? "title"
@@ -131,7 +131,8 @@ TEST_F(MainTest, AWindowClosedDuringStartUpKeepsTheQuitAndShutsDown) {
   mGlobal::Main();
   EXPECT_EQ(mGlobal::GameState, mGlobal::StateQuit);
   const Calls tail(standin::Calls.end() - 3, standin::Calls.end());
-  EXPECT_EQ(tail, (Calls{"PlayMusic(0,0.000000,0.500000,1.000000)", "ShutdownGL", "ShutdownAudio"}));
+  EXPECT_EQ(tail,
+            (Calls{"PlayMusic(0,0.000000,0.500000,1.000000)", "ShutdownGL", "ShutdownAudio"}));
   EXPECT_EQ(standin::Calls.size(), 15u) << "start-up runs to its end, then no loop pass";
 }
 
@@ -163,7 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // 35 ms: three steps, one frame, 5 left; 5 more make exactly 10, which is no frame;
         // one more makes a frame with a single step.
-        LoopCase{"ThirtyFive", true, {5000, 5035, 5040, 5041},
+        LoopCase{"ThirtyFive",
+                 true,
+                 {5000, 5035, 5040, 5041},
                  {"-", "swap " + Steps(3) + " clear game", "-", Frame1}},
         // Exactly 10 is no frame; the next millisecond is.
         LoopCase{"ReachingTen", true, {5000, 5004, 5010, 5011}, {"-", "-", "-", Frame1}},
@@ -171,22 +174,33 @@ INSTANTIATE_TEST_SUITE_P(
         LoopCase{"Twenty", true, {5000, 5020, 5021}, {"-", Frame1, Frame1}},
         // The first pass counts the counter itself when it is below 1000 (the game has not
         // started yet in that pass): 35 leaves 5, as the next two passes show.
-        LoopCase{"FirstPassCounts", false, {35, 40, 41}, {"swap clear title", "-", "swap clear title"}},
+        LoopCase{
+            "FirstPassCounts", false, {35, 40, 41}, {"swap clear title", "-", "swap clear title"}},
         LoopCase{"FirstPassAtZero", true, {0, 11}, {"-", Frame1}},
         LoopCase{"FirstPassAtThousand", true, {1000, 1011}, {"-", Frame1}},
         // 999 is counted in full (99 steps, 9 left); 1000 is dropped and 9 stay.
-        LoopCase{"NineNinetyNine", true, {5000, 5999, 6999, 7000, 7002},
+        LoopCase{"NineNinetyNine",
+                 true,
+                 {5000, 5999, 6999, 7000, 7002},
                  {"-", "swap " + Steps(99) + " clear game", "-", "-", Frame1}},
         // A remainder of 10 plus 999 gives the most steps a pass can run.
-        LoopCase{"MostStepsInAPass", true, {5000, 5010, 6009}, {"-", "-", "swap " + Steps(100) + " clear game"}},
+        LoopCase{"MostStepsInAPass",
+                 true,
+                 {5000, 5010, 6009},
+                 {"-", "-", "swap " + Steps(100) + " clear game"}},
         // A counter that goes backwards or stands still adds nothing.
         LoopCase{"Backwards", true, {5000, 4990, 4990, 5001}, {"-", "-", "-", Frame1}},
         // Wrapping from the top to 0 and passing 2^31 are ordinary small differences.
         LoopCase{"Wrap", true, {0xFFFFFFF0u, 0x00000004u}, {"-", Frame1}},
-        LoopCase{"PassingTwoToThe31", true, {0x7FFFFFF0u, 0x80000010u, 0x80000019u},
+        LoopCase{"PassingTwoToThe31",
+                 true,
+                 {0x7FFFFFF0u, 0x80000010u, 0x80000019u},
                  {"-", "swap " + Steps(3) + " clear game", Frame1}},
         // On the title screen the time is used up without steps.
-        LoopCase{"Title", false, {5000, 5035, 5040, 5041}, {"-", "swap clear title", "-", "swap clear title"}}),
+        LoopCase{"Title",
+                 false,
+                 {5000, 5035, 5040, 5041},
+                 {"-", "swap clear title", "-", "swap clear title"}}),
     [](const testing::TestParamInfo<LoopCase>& param) { return std::string(param.param.Name); });
 
 TEST_F(MainTest, AStepThatEndsTheGameStopsTheStepsAndTheSamePassDrawsTheTitle) {
@@ -212,9 +226,11 @@ TEST_F(MainTest, TheScreenIsHeldOnOnlyWhileAGameIsPlayed) {
   int passes = 0;
   for (const std::string& call : standin::Calls) {
     if (call == "GetTickCount") ++passes;
-    if (call.rfind("SetThreadExecutionState", 0) == 0) held.push_back(std::to_string(passes) + " " + call);
+    if (call.rfind("SetThreadExecutionState", 0) == 0)
+      held.push_back(std::to_string(passes) + " " + call);
   }
-  EXPECT_EQ(held, (Calls{"1 SetThreadExecutionState(display required)", "2 SetThreadExecutionState(continuous)"}));
+  EXPECT_EQ(held, (Calls{"1 SetThreadExecutionState(display required)",
+                         "2 SetThreadExecutionState(continuous)"}));
 }
 
 // A pass whose swap shows nothing (the window has had another size since the last one) steps
@@ -225,7 +241,8 @@ TEST_F(MainTest, APassWhoseSwapShowsNothingStepsButDrawsNothing) {
   standin::RefusedSwap = 2;
   PlayFromFirstPass();
   mGlobal::Main();
-  EXPECT_EQ(Passes(), (std::vector<std::string>{"-", "swap step clear game", "swap step", "swap step clear game"}));
+  EXPECT_EQ(Passes(), (std::vector<std::string>{"-", "swap step clear game", "swap step",
+                                                "swap step clear game"}));
 }
 
 TEST_F(MainTest, ClosingEndsTheLoopRightAfterTheMessagesWithoutAnotherFrame) {
@@ -237,8 +254,9 @@ TEST_F(MainTest, ClosingEndsTheLoopRightAfterTheMessagesWithoutAnotherFrame) {
   mGlobal::Main();
   // The screen held on for the game is given back as the loop ends.
   const Calls tail(standin::Calls.end() - 10, standin::Calls.end());
-  EXPECT_EQ(tail, (Calls{"GetTickCount", "SwapBuffers(dc)", "StepWorld(10)", "glClear(16640)", "DrawGame", "Sleep(1)",
-                         "ProcessMessages", "SetThreadExecutionState(continuous)", "ShutdownGL", "ShutdownAudio"}));
+  EXPECT_EQ(tail, (Calls{"GetTickCount", "SwapBuffers(dc)", "StepWorld(10)", "glClear(16640)",
+                         "DrawGame", "Sleep(1)", "ProcessMessages",
+                         "SetThreadExecutionState(continuous)", "ShutdownGL", "ShutdownAudio"}));
   EXPECT_EQ(standin::Ticks.size(), 3u) << "two passes ran";
 }
 

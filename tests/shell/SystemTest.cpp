@@ -48,8 +48,8 @@ TEST(SystemTest, TheExecutableFolderHoldsThisProgram) {
 }
 
 TEST(SystemTest, OnlyARegularFileExists) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                       ("vexmoor-system-test-" + std::to_string(getpid()));
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vexmoor-system-test-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   const std::string file = (folder / "title.gfx").string();
   std::ofstream(file) << "gx32";
@@ -89,7 +89,8 @@ TEST(SystemTest, OnlyARegularDataFileOpensAndNothingBlocks) {
          return (folder / "link.gfx").string();
        },
        true},
-      {"no file", [](const std::filesystem::path& folder) { return (folder / "aliens.gfx").string(); }, false},
+      {"no file",
+       [](const std::filesystem::path& folder) { return (folder / "aliens.gfx").string(); }, false},
       {"a folder", [](const std::filesystem::path& folder) { return folder.string(); }, false},
       {"a named pipe with no writer", NamedPipe, false},
       {"a device", [](const std::filesystem::path&) { return std::string("/dev/zero"); }, false},

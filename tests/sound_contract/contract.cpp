@@ -32,16 +32,16 @@ bool Report::Expect(bool held, const std::string& what) {
 
 const std::vector<Fixture>& Encodings() {
   static const std::vector<Fixture> table = {
-    {"enc-pcm8.wav", Encoding::Wav8, 22050, 1, 6615},
-    {"enc-pcm16.wav", Encoding::Wav16, 22050, 1, 6615},
-    {"enc-pcm24.wav", Encoding::Wav24, 22050, 2, 6615},
-    {"enc-pcm32.wav", Encoding::Wav32, 44100, 1, 13230},
-    {"enc-float.wav", Encoding::WavFloat, 48000, 1, 14400},
-    {"enc-float-stereo.wav", Encoding::WavFloat, 44100, 2, 13230},
-    {"enc-double.wav", Encoding::WavDouble, 44100, 1, 13230},
-    {"enc-ima.wav", Encoding::WavImaAdpcm, 22050, 1, 6 * 1017},  // 1,017 frames a block
-    {"enc-ms.wav", Encoding::WavMsAdpcm, 22050, 2, 3 * 2036},    // 2,036 frames a block
-    {"enc-mp3.mp3", Encoding::Mp3, 44100, 1, 13230},
+      {"enc-pcm8.wav", Encoding::Wav8, 22050, 1, 6615},
+      {"enc-pcm16.wav", Encoding::Wav16, 22050, 1, 6615},
+      {"enc-pcm24.wav", Encoding::Wav24, 22050, 2, 6615},
+      {"enc-pcm32.wav", Encoding::Wav32, 44100, 1, 13230},
+      {"enc-float.wav", Encoding::WavFloat, 48000, 1, 14400},
+      {"enc-float-stereo.wav", Encoding::WavFloat, 44100, 2, 13230},
+      {"enc-double.wav", Encoding::WavDouble, 44100, 1, 13230},
+      {"enc-ima.wav", Encoding::WavImaAdpcm, 22050, 1, 6 * 1017},  // 1,017 frames a block
+      {"enc-ms.wav", Encoding::WavMsAdpcm, 22050, 2, 3 * 2036},    // 2,036 frames a block
+      {"enc-mp3.mp3", Encoding::Mp3, 44100, 1, 13230},
   };
   return table;
 }
@@ -54,21 +54,21 @@ constexpr std::int32_t Channels = 16;
 
 const std::vector<Backend>& Backends() {
   static const std::vector<Backend> table = {
-    {"openal", true, true, 0, {}, "gsm.wav"},
-    {"xaudio2", true, false, 0, {}},
-    {"web",
-     true,
-     true,
-     44100,
-     {{Encoding::WavImaAdpcm, "the browsers' decoders read no ADPCM"},
-      {Encoding::WavMsAdpcm, "the browsers' decoders read no ADPCM"}}},
-    {"null",
-     false,
-     true,
-     0,
-     {{Encoding::WavImaAdpcm, "the null backend reads PCM and float WAV only"},
-      {Encoding::WavMsAdpcm, "the null backend reads PCM and float WAV only"},
-      {Encoding::Mp3, "the null backend reads PCM and float WAV only"}}},
+      {"openal", true, true, 0, {}, "gsm.wav"},
+      {"xaudio2", true, false, 0, {}},
+      {"web",
+       true,
+       true,
+       44100,
+       {{Encoding::WavImaAdpcm, "the browsers' decoders read no ADPCM"},
+        {Encoding::WavMsAdpcm, "the browsers' decoders read no ADPCM"}}},
+      {"null",
+       false,
+       true,
+       0,
+       {{Encoding::WavImaAdpcm, "the null backend reads PCM and float WAV only"},
+        {Encoding::WavMsAdpcm, "the null backend reads PCM and float WAV only"},
+        {Encoding::Mp3, "the null backend reads PCM and float WAV only"}}},
   };
   return table;
 }
@@ -148,11 +148,14 @@ void SystemLifecycle(const std::string&, const Backend&, Report& r) {
   const std::string missing = "missing.wav";
   r.Expect(FMOD_System_Update(system) == FMOD_ERR_UNINITIALIZED, "Update before Init");
   r.Expect(FMOD_System_CreateSound(system, missing.c_str(), FMOD_DEFAULT, nullptr, &sound) ==
-               FMOD_ERR_UNINITIALIZED, "CreateSound before Init");
+               FMOD_ERR_UNINITIALIZED,
+           "CreateSound before Init");
   r.Expect(FMOD_System_CreateStream(system, missing.c_str(), FMOD_DEFAULT, nullptr, &sound) ==
-               FMOD_ERR_UNINITIALIZED, "CreateStream before Init");
+               FMOD_ERR_UNINITIALIZED,
+           "CreateStream before Init");
   r.Expect(FMOD_System_PlaySound(system, FMOD_CHANNEL_FREE, sound, 0, &channel) ==
-               FMOD_ERR_UNINITIALIZED, "PlaySound before Init");
+               FMOD_ERR_UNINITIALIZED,
+           "PlaySound before Init");
   r.Expect(FMOD_System_Close(system) == FMOD_ERR_UNINITIALIZED, "Close before Init");
   for (const std::int32_t count : {0, -1, Channels + 1}) {
     r.Expect(FMOD_System_Init(system, count, FMOD_INIT_NORMAL, nullptr) == FMOD_ERR_INVALID_PARAM,
@@ -218,9 +221,9 @@ void CreateArguments(const std::string& folder, const Backend& backend, Report& 
       const char* name = c.Path == nullptr ? nullptr : path.c_str();
       FMOD_SOUND* into = c.NullSound ? nullptr : &sound;
       void* exinfo = c.Exinfo ? &extra : nullptr;
-      const FMOD_RESULT got =
-          stream ? FMOD_System_CreateStream(s.System, name, c.Mode, exinfo, into)
-                 : FMOD_System_CreateSound(s.System, name, c.Mode, exinfo, into);
+      const FMOD_RESULT got = stream
+                                  ? FMOD_System_CreateStream(s.System, name, c.Mode, exinfo, into)
+                                  : FMOD_System_CreateSound(s.System, name, c.Mode, exinfo, into);
       const std::string what = std::string(c.What) + (stream ? " (stream)" : " (sample)");
       r.Expect(got == c.Expected, what + " gives " + Text(got));
       r.Expect((sound != FMOD_SOUND{}) == (got == FMOD_OK), what + ": a handle only on success");
@@ -285,13 +288,15 @@ void SetModeAndPlayArguments(const std::string& folder, const Backend&, Report& 
   };
   for (const Case& c : cases) {
     channel = FMOD_CHANNEL{};
-    const FMOD_RESULT got = FMOD_System_PlaySound(s.System, c.Index, c.Sound, 0,
-                                                  c.NullChannel ? nullptr : &channel);
+    const FMOD_RESULT got =
+        FMOD_System_PlaySound(s.System, c.Index, c.Sound, 0, c.NullChannel ? nullptr : &channel);
     r.Expect(got == c.Expected, std::string(c.What) + " gives " + Text(got));
-    r.Expect(Live(channel) == (got == FMOD_OK), std::string(c.What) + ": a live channel only on success");
+    r.Expect(Live(channel) == (got == FMOD_OK),
+             std::string(c.What) + ": a live channel only on success");
     if (c.Index >= 0 && got == FMOD_OK) {
-      r.Expect((static_cast<std::uint32_t>(channel) & 0xFF) == static_cast<std::uint32_t>(c.Index) + 1,
-               std::string(c.What) + " plays on that channel");
+      r.Expect(
+          (static_cast<std::uint32_t>(channel) & 0xFF) == static_cast<std::uint32_t>(c.Index) + 1,
+          std::string(c.What) + " plays on that channel");
     }
   }
 }
@@ -331,7 +336,8 @@ void ChannelCalls(const std::string& folder, const Backend& backend, Report& r) 
   r.Expect(FMOD_Channel_SetPaused(channel, 0) == FMOD_OK, "unpause");
   for (const float stop : {0.0f, -5.0f}) {
     const FMOD_CHANNEL stopped = s.Play(s.Load("tone.wav"));
-    r.Expect(FMOD_Channel_SetFrequency(stopped, stop) == FMOD_OK, "frequency " + std::to_string(stop));
+    r.Expect(FMOD_Channel_SetFrequency(stopped, stop) == FMOD_OK,
+             "frequency " + std::to_string(stop));
     r.Expect(!Live(stopped), "frequency " + std::to_string(stop) + " frees the channel");
   }
   for (const FMOD_CHANNEL never : {FMOD_CHANNEL{}, FMOD_CHANNEL{1},
@@ -554,8 +560,8 @@ std::size_t Frames(const Capture& heard, double seconds) {
 // stream 0.4 s later.
 void PlayPausedStream(const std::string& folder, const Backend&) {
   Player p(folder);
-  const FMOD_CHANNEL music = p.S.Play(p.S.Load("loop.wav", true, true), FMOD_CHANNEL_FREE,
-                                      FMOD_CHANNEL{}, 1);
+  const FMOD_CHANNEL music =
+      p.S.Play(p.S.Load("loop.wav", true, true), FMOD_CHANNEL_FREE, FMOD_CHANNEL{}, 1);
   Wait(100);
   p.S.Play(p.S.Load("marker.wav"));
   Wait(400);
@@ -567,12 +573,13 @@ void JudgePausedStream(const Capture& heard, const Backend&, Report& r) {
   const auto runs = EitherSide(heard);
   if (!r.Expect(runs.size() == 2, std::to_string(runs.size()) + " stretches, not 2")) return;
   r.Expect(std::fabs(Seconds(heard, runs[0].Count) - 0.1) < 0.01,
-           "the marker alone is heard first, for " + std::to_string(Seconds(heard, runs[0].Count)) + " s");
+           "the marker alone is heard first, for " + std::to_string(Seconds(heard, runs[0].Count)) +
+               " s");
   r.Expect(std::fabs(Frequency(heard, runs[0].First, runs[0].Count, 0) - 500.0) < 10.0,
            "the marker is at 500 Hz");
   const double after = Seconds(heard, runs[1].First - runs[0].First);
-  r.Expect(after > 0.3 && after < 0.6, "the stream starts 0.4 s after the marker, not " +
-                                           std::to_string(after));
+  r.Expect(after > 0.3 && after < 0.6,
+           "the stream starts 0.4 s after the marker, not " + std::to_string(after));
   r.Expect(Seconds(heard, runs[1].Count) > 0.4, "the stream plays on once unpaused");
 }
 
@@ -601,7 +608,8 @@ void JudgeStreamAgain(const Capture& heard, const Backend&, Report& r) {
   r.Expect(std::fabs(first - 500.0) < 15.0,
            "the second play starts from the beginning, at 500 Hz, not " + std::to_string(first));
   const double later = Frequency(heard, start + Frames(heard, 0.45), piece, 1);
-  r.Expect(std::fabs(later - 1500.0) < 30.0, "and goes on to 1500 Hz, not " + std::to_string(later));
+  r.Expect(std::fabs(later - 1500.0) < 30.0,
+           "and goes on to 1500 Hz, not " + std::to_string(later));
   const double right = Rms(heard, start + early, Frames(heard, 0.8), 1);
   const double left = Rms(heard, start + early, Frames(heard, 0.8), 0);
   r.Expect(left < 0.1 * right, "the first channel is silent once the stream plays again (left " +
@@ -703,8 +711,8 @@ void JudgeEncodings(const Capture& heard, const Backend& backend, Report& r) {
     if (SkipReason(backend, f.Encoding) == nullptr) played.push_back(&f);
   }
   const auto runs = EitherSide(heard);
-  if (!r.Expect(runs.size() == played.size(),
-                std::to_string(runs.size()) + " tones heard, not " + std::to_string(played.size()))) {
+  if (!r.Expect(runs.size() == played.size(), std::to_string(runs.size()) + " tones heard, not " +
+                                                  std::to_string(played.size()))) {
     return;
   }
   // Each side's level beside that of the 16-bit PCM file with as many channels.
@@ -778,29 +786,29 @@ void DecodeEncoding(const std::string& folder, const Backend& backend, const Fix
 
 const std::vector<CallCase>& CallCases() {
   static const std::vector<CallCase> table = {
-    {"SystemLifecycle", SystemLifecycle},
-    {"CreateArguments", CreateArguments},
-    {"SoundTableLimit", SoundTableLimit},
-    {"SetModeAndPlayArguments", SetModeAndPlayArguments},
-    {"ChannelCalls", ChannelCalls},
-    {"HandlesOutliveNothing", HandlesOutliveNothing},
-    {"ChannelChoice", ChannelChoice},
-    {"SoundsLastTheirLength", SoundsLastTheirLength},
-    {"StreamsPlayOnOneChannel", StreamsPlayOnOneChannel},
-    {"PlaysAfterASecondInit", PlaysAfterASecondInit},
-    {"FailedRewindChangesNothing", FailedRewindChangesNothing},
+      {"SystemLifecycle", SystemLifecycle},
+      {"CreateArguments", CreateArguments},
+      {"SoundTableLimit", SoundTableLimit},
+      {"SetModeAndPlayArguments", SetModeAndPlayArguments},
+      {"ChannelCalls", ChannelCalls},
+      {"HandlesOutliveNothing", HandlesOutliveNothing},
+      {"ChannelChoice", ChannelChoice},
+      {"SoundsLastTheirLength", SoundsLastTheirLength},
+      {"StreamsPlayOnOneChannel", StreamsPlayOnOneChannel},
+      {"PlaysAfterASecondInit", PlaysAfterASecondInit},
+      {"FailedRewindChangesNothing", FailedRewindChangesNothing},
   };
   return table;
 }
 
 const std::vector<HeardCase>& HeardCases() {
   static const std::vector<HeardCase> table = {
-    {"PausedStreamIsSilentUntilUnpaused", PlayPausedStream, JudgePausedStream},
-    {"StreamPlayedAgainStartsOverOnTheNewChannelOnly", PlayStreamAgain, JudgeStreamAgain},
-    {"StreamsPlayAfterCloseAndASecondInit", PlayAfterSecondInit, JudgeAfterSecondInit},
-    {"MonoPanGoesToOneSide", PlayPans, JudgePans},
-    {"APlayAfterManyStopsIsHeard", PlayAfterManyStops, JudgeAfterManyStops},
-    {"EveryEncodingIsHeard", PlayEncodings, JudgeEncodings},
+      {"PausedStreamIsSilentUntilUnpaused", PlayPausedStream, JudgePausedStream},
+      {"StreamPlayedAgainStartsOverOnTheNewChannelOnly", PlayStreamAgain, JudgeStreamAgain},
+      {"StreamsPlayAfterCloseAndASecondInit", PlayAfterSecondInit, JudgeAfterSecondInit},
+      {"MonoPanGoesToOneSide", PlayPans, JudgePans},
+      {"APlayAfterManyStopsIsHeard", PlayAfterManyStops, JudgeAfterManyStops},
+      {"EveryEncodingIsHeard", PlayEncodings, JudgeEncodings},
   };
   return table;
 }

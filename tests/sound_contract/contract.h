@@ -22,9 +22,9 @@ struct Report {
 struct Fixture {
   const char* Name;
   soundtest::Encoding Encoding;
-  int Rate;      // Hz
+  int Rate;  // Hz
   int Channels;
-  int Frames;    // about 0.3 s; whole ADPCM blocks, so that no block is padded
+  int Frames;  // about 0.3 s; whole ADPCM blocks, so that no block is padded
 };
 // The WAV encodings every backend decodes, each a tone of 1 kHz, and the MP3 the game's
 // music is made as. The tables are functions, so that other files' statics may use them.
@@ -37,7 +37,7 @@ struct Skip {
 };
 struct Backend {
   const char* Name;
-  bool Heard;        // whether its mix can be captured
+  bool Heard;         // whether its mix can be captured
   bool OpensFolders;  // whether its machine opens a folder as a file, to find it is none
   int DecodeRate;     // Hz every sound is decoded at, 0 where each keeps its own
   std::vector<Skip> Skips;

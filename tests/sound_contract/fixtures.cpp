@@ -21,7 +21,8 @@ std::vector<float> Sine(float frequency, double seconds, int rate, int channels,
   std::vector<float> samples;
   samples.reserve(frames * static_cast<std::size_t>(channels));
   for (std::size_t i = 0; i < frames; ++i) {
-    const float v = peak * static_cast<float>(std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / rate));
+    const float v =
+        peak * static_cast<float>(std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / rate));
     for (int c = 0; c < channels; ++c) samples.push_back(v);
   }
   return samples;
@@ -39,7 +40,8 @@ std::vector<unsigned char> Bytes(const std::string& path) {
 
 bool WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }
 
@@ -49,8 +51,10 @@ bool WithDataLength(const std::string& from, const std::string& to, std::uint32_
   for (std::size_t at = 12; at + 8 <= bytes.size();) {
     const std::uint32_t size = bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 |
                                static_cast<std::uint32_t>(bytes[at + 7]) << 24;
-    if (std::string(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 4) == "data") {
-      for (int i = 0; i < 4; ++i) bytes[at + 4 + static_cast<std::size_t>(i)] = (length >> (8 * i)) & 0xFF;
+    if (std::string(bytes.begin() + static_cast<long>(at),
+                    bytes.begin() + static_cast<long>(at) + 4) == "data") {
+      for (int i = 0; i < 4; ++i)
+        bytes[at + 4 + static_cast<std::size_t>(i)] = (length >> (8 * i)) & 0xFF;
       return WriteBytes(to, bytes);
     }
     at += 8 + size + (size & 1);
@@ -64,9 +68,10 @@ bool WriteFixtures(const std::string& folder) {
   const auto path = [&folder](const char* name) { return folder + "/" + name; };
   bool ok = true;
   for (const Fixture& f : Encodings()) {
-    ok = Write(path(f.Name), Sine(1000.0f, static_cast<double>(f.Frames) / f.Rate, f.Rate,
-                                  f.Channels, 0.5f),
-               f.Rate, f.Channels, f.Encoding) && ok;
+    ok = Write(path(f.Name),
+               Sine(1000.0f, static_cast<double>(f.Frames) / f.Rate, f.Rate, f.Channels, 0.5f),
+               f.Rate, f.Channels, f.Encoding) &&
+         ok;
   }
   ok = Write(path("tone.wav"), Sine(1000.0f, 0.3, 22050, 1, 0.5f), 22050, 1) && ok;
   ok = Write(path("blip.wav"), Sine(1000.0f, 0.05, 44100, 1, 0.5f), 44100, 1) && ok;
@@ -87,7 +92,9 @@ bool WriteFixtures(const std::string& folder) {
   ok = Write(path("rising.wav"), rising, 44100, 1) && ok;
 
   const std::vector<unsigned char> tone = Bytes(path("tone.wav"));
-  ok = WriteBytes(path("cut.wav"), {tone.begin(), tone.begin() + static_cast<long>(tone.size() / 2)}) && ok;
+  ok = WriteBytes(path("cut.wav"),
+                  {tone.begin(), tone.begin() + static_cast<long>(tone.size() / 2)}) &&
+       ok;
   ok = WithDataLength(path("tone.wav"), path("length-zero.wav"), 0) && ok;
   ok = WithDataLength(path("tone.wav"), path("length-ones.wav"), 0xFFFFFFFFu) && ok;
   ok = WriteBytes(path("empty.wav"), {}) && ok;

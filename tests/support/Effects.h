@@ -16,7 +16,8 @@ struct PlayedEffect {
   bool operator==(const PlayedEffect&) const = default;
 };
 
-constexpr int EffectLogSize = 65536;  // more than one step can play: 255 x 255 hits and 255 contacts
+constexpr int EffectLogSize =
+    65536;  // more than one step can play: 255 x 255 hits and 255 contacts
 
 // The calls since the last ClearEffects, oldest first. Calls beyond the log's size are counted
 // in EffectCount but not kept.

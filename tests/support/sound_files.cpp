@@ -13,15 +13,15 @@
 
 namespace soundtest {
 
-bool WriteSound(const std::string& path, const std::vector<float>& samples, int rate,
-                int channels, Encoding encoding) {
-  constexpr int Formats[] = {SF_FORMAT_WAV | SF_FORMAT_PCM_16, SF_FORMAT_WAV | SF_FORMAT_GSM610,
-                             SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III,
-                             SF_FORMAT_FLAC | SF_FORMAT_PCM_16, SF_FORMAT_OGG | SF_FORMAT_VORBIS,
-                             SF_FORMAT_WAV | SF_FORMAT_PCM_U8, SF_FORMAT_WAV | SF_FORMAT_PCM_24,
-                             SF_FORMAT_WAV | SF_FORMAT_PCM_32, SF_FORMAT_WAV | SF_FORMAT_FLOAT,
-                             SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM,
-                             SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, SF_FORMAT_WAV | SF_FORMAT_DOUBLE};
+bool WriteSound(const std::string& path, const std::vector<float>& samples, int rate, int channels,
+                Encoding encoding) {
+  constexpr int Formats[] = {
+      SF_FORMAT_WAV | SF_FORMAT_PCM_16,          SF_FORMAT_WAV | SF_FORMAT_GSM610,
+      SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, SF_FORMAT_FLAC | SF_FORMAT_PCM_16,
+      SF_FORMAT_OGG | SF_FORMAT_VORBIS,          SF_FORMAT_WAV | SF_FORMAT_PCM_U8,
+      SF_FORMAT_WAV | SF_FORMAT_PCM_24,          SF_FORMAT_WAV | SF_FORMAT_PCM_32,
+      SF_FORMAT_WAV | SF_FORMAT_FLOAT,           SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM,
+      SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM,        SF_FORMAT_WAV | SF_FORMAT_DOUBLE};
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = channels;

@@ -13,12 +13,23 @@ namespace soundtest {
 // MP3, FLAC, Ogg Vorbis, and the other WAV encodings: unsigned 8-bit, 24 and 32-bit PCM,
 // 32-bit float, IMA ADPCM, MS ADPCM and 64-bit float.
 enum class Encoding {
-  Wav16, WavGsm, Mp3, Flac, Ogg, Wav8, Wav24, Wav32, WavFloat, WavImaAdpcm, WavMsAdpcm, WavDouble
+  Wav16,
+  WavGsm,
+  Mp3,
+  Flac,
+  Ogg,
+  Wav8,
+  Wav24,
+  Wav32,
+  WavFloat,
+  WavImaAdpcm,
+  WavMsAdpcm,
+  WavDouble
 };
 
 // Writes samples (-1 to 1, channels interleaved) as a sound file; false if it could not.
-bool WriteSound(const std::string& path, const std::vector<float>& samples, int rate,
-                int channels, Encoding encoding);
+bool WriteSound(const std::string& path, const std::vector<float>& samples, int rate, int channels,
+                Encoding encoding);
 
 // A sine tone of the given frequency (Hz), length (s) and peak (0 to 1), written as 16-bit PCM
 // WAV or, for a name ending in ".mp3", as MP3. Returns false when it could not be written.
@@ -69,7 +80,7 @@ struct Steadiness {
   double GapMsInLoop = 0.0;  // of those, the ones within the loop that was timed
   double LongestGapMs = 0.0;
   double PeriodErrorMs = 0.0;
-  bool Found = false;        // the loop's start was found twice
+  bool Found = false;  // the loop's start was found twice
 };
 Steadiness MeasureSteadiness(const Capture& heard, const std::vector<float>& sound, float loud);
 std::string Describe(const Steadiness& steadiness);

@@ -91,7 +91,7 @@ std::size_t BestMatch(const Capture& heard, std::size_t from, std::size_t to,
 // Adds the runs of exact silence in frames [first, last) to the figures.
 void CountGaps(const Capture& heard, std::size_t first, std::size_t last, Steadiness& result) {
   const double frameMs = 1000.0 / heard.Rate;
-  const auto gapFrames = static_cast<std::size_t>(heard.Rate / 200);    // 5 ms
+  const auto gapFrames = static_cast<std::size_t>(heard.Rate / 200);      // 5 ms
   const auto anyGapFrames = static_cast<std::size_t>(heard.Rate / 1000);  // 1 ms
   std::size_t run = 0;
   for (std::size_t i = first; i <= last; ++i) {
@@ -131,7 +131,8 @@ Steadiness MeasureSteadiness(const Capture& heard, const std::vector<float>& sou
   std::vector<float> pattern(length);
   for (std::size_t i = 0; i < length; ++i) pattern[i] = sound[2 * (offset + i)];
   const std::size_t once = BestMatch(heard, first + offset / 2, first + 2 * offset, pattern);
-  const std::size_t again = BestMatch(heard, once + loop - offset / 2, once + loop + offset, pattern);
+  const std::size_t again =
+      BestMatch(heard, once + loop - offset / 2, once + loop + offset, pattern);
   result.Found = true;
   Steadiness inLoop;
   CountGaps(heard, once, again, inLoop);
@@ -142,11 +143,12 @@ Steadiness MeasureSteadiness(const Capture& heard, const std::vector<float>& sou
 
 std::string Describe(const Steadiness& s) {
   char text[200];
-  std::snprintf(text, sizeof text,
-                "%d gaps over 5 ms, %.1f ms in all (%.1f ms in the loop timed), the longest %.1f ms; "
-                "the loop's period %+.1f ms%s",
-                s.Gaps, s.GapMs, s.GapMsInLoop, s.LongestGapMs, s.PeriodErrorMs,
-                s.Found ? "" : " (not found)");
+  std::snprintf(
+      text, sizeof text,
+      "%d gaps over 5 ms, %.1f ms in all (%.1f ms in the loop timed), the longest %.1f ms; "
+      "the loop's period %+.1f ms%s",
+      s.Gaps, s.GapMs, s.GapMsInLoop, s.LongestGapMs, s.PeriodErrorMs,
+      s.Found ? "" : " (not found)");
   return text;
 }
 

@@ -10,7 +10,7 @@
 
 namespace soundtest {
 
-constexpr int StepRate = 44100;       // Hz
+constexpr int StepRate = 44100;  // Hz
 constexpr double StepSeconds = 0.5;
 constexpr int StepCount = 8;
 

@@ -1,7 +1,7 @@
 // vexmoor.exe as Windows reads it before it starts, checked under Wine by Windows' own calls: its
 // icon at the usual sizes (the images of the icon file the build drew), its version from the
-// project, its manifest (Windows 10 and 11, per-monitor DPI aware), and, in the zip, no debug sections
-// and no link timestamp. Run by tests/package/windows_zip_test.sh on the exe it unpacks:
+// project, its manifest (Windows 10 and 11, per-monitor DPI aware), and, in the zip, no debug
+// sections and no link timestamp. Run by tests/package/windows_zip_test.sh on the exe it unpacks:
 //   win32_exe_test.exe --exe=PATH-TO-VEXMOOR.EXE
 #include <gtest/gtest.h>
 
@@ -29,13 +29,17 @@ std::vector<std::uint8_t> ReadFile(const std::wstring& path) {
 
 std::uint32_t Field(const std::vector<std::uint8_t>& bytes, std::size_t at, int width) {
   std::uint32_t value = 0;
-  for (int i = width - 1; i >= 0; --i) value = value << 8 | bytes.at(at + static_cast<std::size_t>(i));
+  for (int i = width - 1; i >= 0; --i)
+    value = value << 8 | bytes.at(at + static_cast<std::size_t>(i));
   return value;
 }
 
 // The exe loaded as Windows loads a file for its resources only.
 struct Resources {
-  Resources() { Module = LoadLibraryExW(ExePath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE); }
+  Resources() {
+    Module = LoadLibraryExW(ExePath.c_str(), nullptr,
+                            LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  }
   ~Resources() {
     if (Module) FreeLibrary(Module);
   }
@@ -43,7 +47,8 @@ struct Resources {
     HRSRC found = FindResourceW(Module, MAKEINTRESOURCEW(id), type);
     if (!found) return {};
     const auto* data = static_cast<const std::uint8_t*>(LockResource(LoadResource(Module, found)));
-    return data ? std::vector<std::uint8_t>(data, data + SizeofResource(Module, found)) : std::vector<std::uint8_t>{};
+    return data ? std::vector<std::uint8_t>(data, data + SizeofResource(Module, found))
+                : std::vector<std::uint8_t>{};
   }
   HMODULE Module = nullptr;
 };
@@ -62,17 +67,21 @@ TEST(WindowsExe, HasTheIconOfTheIconFileAtTheUsualSizes) {
   ASSERT_EQ(Field(group, 4, 2), std::size(sizes));
   ASSERT_EQ(Field(ico, 4, 2), std::size(sizes));
   for (std::size_t i = 0; i < std::size(sizes); ++i) {
-    const std::size_t entry = 6 + 14 * i, fileEntry = 6 + 16 * i;  // the group's entries end in an id
+    const std::size_t entry = 6 + 14 * i,
+                      fileEntry = 6 + 16 * i;  // the group's entries end in an id
     EXPECT_EQ(group.at(entry), sizes[i] % 256) << sizes[i];
-    const std::vector<std::uint8_t> image = exe.Get(MAKEINTRESOURCEW(3), static_cast<int>(Field(group, entry + 12, 2)));
+    const std::vector<std::uint8_t> image =
+        exe.Get(MAKEINTRESOURCEW(3), static_cast<int>(Field(group, entry + 12, 2)));
     const std::size_t offset = Field(ico, fileEntry + 12, 4), bytes = Field(ico, fileEntry + 8, 4);
     ASSERT_LE(offset + bytes, ico.size());
     EXPECT_EQ(image, std::vector<std::uint8_t>(ico.begin() + static_cast<long>(offset),
                                                ico.begin() + static_cast<long>(offset + bytes)))
         << "the image of " << sizes[i] << " pixels is not the icon file's";
   }
-  // Windows draws it at the caption's size: transparent in the corner, the ship white in the middle.
-  HICON icon = static_cast<HICON>(LoadImageW(exe.Module, MAKEINTRESOURCEW(1), IMAGE_ICON, 32, 32, 0));
+  // Windows draws it at the caption's size: transparent in the corner, the ship white in the
+  // middle.
+  HICON icon =
+      static_cast<HICON>(LoadImageW(exe.Module, MAKEINTRESOURCEW(1), IMAGE_ICON, 32, 32, 0));
   ASSERT_NE(icon, nullptr);
   ICONINFO info{};
   ASSERT_TRUE(GetIconInfo(icon, &info));
@@ -91,7 +100,8 @@ TEST(WindowsExe, HasTheIconOfTheIconFileAtTheUsualSizes) {
   DestroyIcon(icon);
   EXPECT_EQ(bgra[3], 0) << "the corner is not clear";
   int white = 0;
-  for (int y = 0; y < 32; ++y) white += bgra[(static_cast<std::size_t>(y) * 32 + 16) * 4 + 1] >= 200;
+  for (int y = 0; y < 32; ++y)
+    white += bgra[(static_cast<std::size_t>(y) * 32 + 16) * 4 + 1] >= 200;
   EXPECT_GT(white, 0) << "no white down the middle";
 }
 
@@ -113,7 +123,8 @@ TEST(WindowsExe, CarriesTheProjectsVersion) {
   ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", &fixed, &length));
   const auto* version = static_cast<const VS_FIXEDFILEINFO*>(fixed);
   EXPECT_EQ(version->dwSignature, 0xFEEF04BDu);
-  EXPECT_EQ(version->dwFileVersionMS, static_cast<DWORD>(VEXMOOR_VERSION_MAJOR << 16 | VEXMOOR_VERSION_MINOR));
+  EXPECT_EQ(version->dwFileVersionMS,
+            static_cast<DWORD>(VEXMOOR_VERSION_MAJOR << 16 | VEXMOOR_VERSION_MINOR));
   EXPECT_EQ(version->dwFileVersionLS, static_cast<DWORD>(VEXMOOR_VERSION_PATCH << 16));
   EXPECT_EQ(version->dwProductVersionMS, version->dwFileVersionMS);
   EXPECT_EQ(version->dwFileType, static_cast<DWORD>(VFT_APP));
@@ -126,7 +137,8 @@ TEST(WindowsExe, CarriesTheProjectsVersion) {
       {L"\\StringFileInfo\\040904B0\\FileVersion", L"" VEXMOOR_VERSION},
       {L"\\StringFileInfo\\040904B0\\OriginalFilename", L"vexmoor.exe"},
   };
-  for (const auto& s : strings) EXPECT_EQ(Text(block, s.Name), s.Value) << std::filesystem::path(s.Name).string();
+  for (const auto& s : strings)
+    EXPECT_EQ(Text(block, s.Name), s.Value) << std::filesystem::path(s.Name).string();
 }
 
 // Windows reads the manifest into an activation context when it starts the exe: the same here.
@@ -137,19 +149,22 @@ TEST(WindowsExe, ItsManifestNamesWindows10AndDrawsAtEachMonitorsPixels) {
   request.lpSource = ExePath.c_str();
   request.lpResourceName = MAKEINTRESOURCEW(1);  // the manifest a process is started with
   HANDLE context = CreateActCtxW(&request);
-  ASSERT_NE(context, INVALID_HANDLE_VALUE) << "no manifest that Windows accepts, error " << GetLastError();
+  ASSERT_NE(context, INVALID_HANDLE_VALUE)
+      << "no manifest that Windows accepts, error " << GetLastError();
   const struct {
     const wchar_t* Setting;
     const wchar_t* Namespace;
     std::wstring Value;
   } settings[] = {
       {L"dpiAware", L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"true/pm"},
-      {L"dpiAwareness", L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"PerMonitorV2, PerMonitor"},
+      {L"dpiAwareness", L"http://schemas.microsoft.com/SMI/2016/WindowsSettings",
+       L"PerMonitorV2, PerMonitor"},
   };
   for (const auto& s : settings) {
     wchar_t value[64] = {};
     SIZE_T written = 0;
-    EXPECT_TRUE(QueryActCtxSettingsW(0, context, s.Namespace, s.Setting, value, std::size(value), &written))
+    EXPECT_TRUE(
+        QueryActCtxSettingsW(0, context, s.Namespace, s.Setting, value, std::size(value), &written))
         << std::filesystem::path(s.Setting).string();
     EXPECT_EQ(std::wstring(value), s.Value) << std::filesystem::path(s.Setting).string();
   }
@@ -157,7 +172,8 @@ TEST(WindowsExe, ItsManifestNamesWindows10AndDrawsAtEachMonitorsPixels) {
 
   const std::vector<std::uint8_t> bytes = Resources().Get(MAKEINTRESOURCEW(24), 1);  // RT_MANIFEST
   const std::string manifest(bytes.begin(), bytes.end());
-  EXPECT_NE(manifest.find("<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"), std::string::npos)
+  EXPECT_NE(manifest.find("<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"),
+            std::string::npos)
       << "Windows 10 and 11 are not named";
   EXPECT_NE(manifest.find("requestedExecutionLevel level=\"asInvoker\""), std::string::npos);
 }
@@ -177,7 +193,8 @@ TEST(WindowsExe, IsStrippedAndUndated) {
   const std::size_t table = coff + 20 + Field(pe, coff + 16, 2);
   std::vector<std::string> names;
   for (int i = 0; i < sections; ++i) {
-    const char* name = reinterpret_cast<const char*>(&pe.at(table + 40 * static_cast<std::size_t>(i)));
+    const char* name =
+        reinterpret_cast<const char*>(&pe.at(table + 40 * static_cast<std::size_t>(i)));
     names.emplace_back(name, strnlen(name, 8));
   }
   EXPECT_NE(std::find(names.begin(), names.end(), ".rsrc"), names.end());

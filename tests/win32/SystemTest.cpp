@@ -21,7 +21,9 @@ namespace fs = std::filesystem;
 // A folder of the test's own, removed when it is done.
 struct Scratch {
   Scratch() {
-    Path = (fs::temp_directory_path() / ("vexmoor-win32-test-" + std::to_string(GetCurrentProcessId()))).string();
+    Path = (fs::temp_directory_path() /
+            ("vexmoor-win32-test-" + std::to_string(GetCurrentProcessId())))
+               .string();
     fs::create_directories(Path);
   }
   ~Scratch() {
@@ -106,12 +108,16 @@ TEST(Win32SystemTest, OnlyARegularFileExists) {
 
 TEST(Win32SystemTest, ADataFileOpensForReadingInBinary) {
   const Scratch scratch;
-  const std::string bytes("gx\r\n\0\x1a" "end", 9);
+  const std::string bytes(
+      "gx\r\n\0\x1a"
+      "end",
+      9);
   const std::string file = scratch.File("title.gfx", bytes);
   std::FILE* in = os::OpenDataFile(file);
   ASSERT_NE(in, nullptr);
   char read[16] = {};
-  EXPECT_EQ(std::fread(read, 1, sizeof read, in), bytes.size()) << "line ends or a ^Z were translated";
+  EXPECT_EQ(std::fread(read, 1, sizeof read, in), bytes.size())
+      << "line ends or a ^Z were translated";
   EXPECT_EQ(std::string(read, bytes.size()), bytes);
   std::fclose(in);
   // Closing the stream let the file go: it can be removed at once.
@@ -129,14 +135,17 @@ TEST(Win32SystemTest, ADataFileHeldOpenByAnotherProgramIsReadAndStaysTheirsToCha
     DWORD Access;
     DWORD Sharing;
   } holders[] = {
-      {"open to read and write, sharing both", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE},
+      {"open to read and write, sharing both", GENERIC_READ | GENERIC_WRITE,
+       FILE_SHARE_READ | FILE_SHARE_WRITE},
       {"open to read and write, sharing everything", GENERIC_READ | GENERIC_WRITE,
        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
-      {"open to delete, sharing everything", DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+      {"open to delete, sharing everything", DELETE,
+       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
   };
   for (const auto& h : holders) {
     const std::string file = scratch.File("title.gfx", bytes);
-    HANDLE other = CreateFileA(file.c_str(), h.Access, h.Sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE other = CreateFileA(file.c_str(), h.Access, h.Sharing, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE) << h.What;
     std::FILE* in = os::OpenDataFile(file);
     EXPECT_NE(in, nullptr) << h.What;
@@ -150,13 +159,16 @@ TEST(Win32SystemTest, ADataFileHeldOpenByAnotherProgramIsReadAndStaysTheirsToCha
   const std::string file = scratch.File("title.gfx", bytes);
   std::FILE* in = os::OpenDataFile(file);
   ASSERT_NE(in, nullptr);
-  HANDLE writer = CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE writer = CreateFileA(file.c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   EXPECT_NE(writer, INVALID_HANDLE_VALUE) << "another program cannot write the file the game reads";
   if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
   const std::string renamed = scratch.Path + "\\title.old";
-  EXPECT_TRUE(MoveFileA(file.c_str(), renamed.c_str())) << "another program cannot rename the file the game reads";
-  EXPECT_TRUE(DeleteFileA(renamed.c_str())) << "another program cannot delete the file the game reads";
+  EXPECT_TRUE(MoveFileA(file.c_str(), renamed.c_str()))
+      << "another program cannot rename the file the game reads";
+  EXPECT_TRUE(DeleteFileA(renamed.c_str()))
+      << "another program cannot delete the file the game reads";
   std::fclose(in);
 }
 
@@ -232,8 +244,8 @@ TEST(Win32SystemTest, WhatIsNoRegularFileIsNotOpened) {
 // A pipe is refused without waiting for anything to be written into it.
 TEST(Win32SystemTest, ANamedPipeIsRefusedAtOnce) {
   const std::string name = "\\\\.\\pipe\\vexmoor-test-" + std::to_string(GetCurrentProcessId());
-  HANDLE pipe = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0,
-                                 nullptr);
+  HANDLE pipe = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                 4096, 4096, 0, nullptr);
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   const auto start = std::chrono::steady_clock::now();
   std::FILE* in = os::OpenDataFile(name);
@@ -249,7 +261,9 @@ TEST(Win32SystemTest, TheTimeOfDayIsLocalSecondsSinceMidnightWithTheFraction) {
   const double now = os::TimeOfDay();
   SYSTEMTIME after{};
   GetLocalTime(&after);
-  const auto seconds = [](const SYSTEMTIME& t) { return t.wHour * 3600 + t.wMinute * 60 + t.wSecond; };
+  const auto seconds = [](const SYSTEMTIME& t) {
+    return t.wHour * 3600 + t.wMinute * 60 + t.wSecond;
+  };
   ASSERT_GE(now, 0.0);
   ASSERT_LT(now, 86400.0);
   if (seconds(after) >= seconds(before)) {

@@ -1,6 +1,7 @@
 // The real Win32 game window under Wine: its client area, caption and icon, the messages that
 // reach the window's handlers through the message processing, the pixel format and GL context
-// on its device context, and the close. Each test runs in a process of its own, with its own window.
+// on its device context, and the close. Each test runs in a process of its own, with its own
+// window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,7 +29,9 @@
 
 namespace {
 
-HWND GameWindow() { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(os::GameWindowId())); }
+HWND GameWindow() {
+  return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(os::GameWindowId()));
+}
 
 class WindowTest : public testing::Test {
  protected:
@@ -104,8 +107,9 @@ TEST_F(WindowTest, TheIconIsTheShipPicture) {
   HDC screen = GetDC(nullptr);
   BITMAP shape{};
   GetObjectA(info.hbmColor, sizeof shape, &shape);
-  EXPECT_EQ(GetDIBits(screen, info.hbmColor, 0, fViewport::IconSize, pixels, &format, DIB_RGB_COLORS),
-            fViewport::IconSize);
+  EXPECT_EQ(
+      GetDIBits(screen, info.hbmColor, 0, fViewport::IconSize, pixels, &format, DIB_RGB_COLORS),
+      fViewport::IconSize);
   ReleaseDC(nullptr, screen);
   DeleteObject(info.hbmColor);
   DeleteObject(info.hbmMask);
@@ -116,7 +120,8 @@ TEST_F(WindowTest, TheIconIsTheShipPicture) {
   for (int i = 0; i < fViewport::IconSize * fViewport::IconSize; ++i) {
     const std::uint32_t p = pixels[i];
     const std::uint8_t* rgb = &expected[static_cast<std::size_t>(i) * 3];
-    if (((p >> 16) & 0xFF) != rgb[0] || ((p >> 8) & 0xFF) != rgb[1] || (p & 0xFF) != rgb[2]) ++differing;
+    if (((p >> 16) & 0xFF) != rgb[0] || ((p >> 8) & 0xFF) != rgb[1] || (p & 0xFF) != rgb[2])
+      ++differing;
   }
   EXPECT_EQ(differing, 0);
 }
@@ -130,9 +135,9 @@ TEST_F(WindowTest, KeyMessagesSetAndClearTheirOwnEntry) {
     WPARAM Key;
   };
   const Case cases[] = {
-      {WM_KEYDOWN, WM_KEYUP, VK_LEFT},        {WM_KEYDOWN, WM_KEYUP, VK_RIGHT},
-      {WM_KEYDOWN, WM_KEYUP, VK_UP},          {WM_KEYDOWN, WM_KEYUP, VK_CONTROL},
-      {WM_KEYDOWN, WM_KEYUP, 'A'},            {WM_SYSKEYDOWN, WM_SYSKEYUP, VK_MENU},
+      {WM_KEYDOWN, WM_KEYUP, VK_LEFT},      {WM_KEYDOWN, WM_KEYUP, VK_RIGHT},
+      {WM_KEYDOWN, WM_KEYUP, VK_UP},        {WM_KEYDOWN, WM_KEYUP, VK_CONTROL},
+      {WM_KEYDOWN, WM_KEYUP, 'A'},          {WM_SYSKEYDOWN, WM_SYSKEYUP, VK_MENU},
       {WM_SYSKEYDOWN, WM_SYSKEYUP, VK_F10},
   };
   constexpr LPARAM Repeat = 1 << 30;  // the key was already down
@@ -174,7 +179,8 @@ TEST_F(WindowTest, EachButtonStartsAGameAndSetsItsOwnBit) {
     UINT Up;
     int Entry;
   };
-  const Case cases[] = {{WM_LBUTTONDOWN, WM_LBUTTONUP, 0}, {WM_RBUTTONDOWN, WM_RBUTTONUP, 1},
+  const Case cases[] = {{WM_LBUTTONDOWN, WM_LBUTTONUP, 0},
+                        {WM_RBUTTONDOWN, WM_RBUTTONUP, 1},
                         {WM_MBUTTONDOWN, WM_MBUTTONUP, 2}};
   for (const Case& c : cases) {
     mGlobal::GameState = mGlobal::StateTitle;
@@ -336,7 +342,8 @@ LRESULT SendAsTheSystemDoes(UINT message, WPARAM w, LPARAM l) {
   LRESULT answer = -1;
   std::thread system([&] {
     DWORD_PTR result = 0;
-    if (SendMessageTimeoutA(window, message, w, l, SMTO_NORMAL, 10000, &result)) answer = static_cast<LRESULT>(result);
+    if (SendMessageTimeoutA(window, message, w, l, SMTO_NORMAL, 10000, &result))
+      answer = static_cast<LRESULT>(result);
     answered = true;
   });
   while (!answered) {
@@ -355,7 +362,8 @@ TEST_F(WindowTest, ALogOffClosesTheWindowAsACloseDoes) {
   EXPECT_EQ(SendAsTheSystemDoes(WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
   EXPECT_EQ(mGlobal::GameState, mGlobal::StatePlaying) << "the question alone closed the window";
   EXPECT_EQ(SendAsTheSystemDoes(WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF), 0);
-  EXPECT_EQ(mGlobal::GameState, mGlobal::StatePlaying) << "a log-off that someone refused closed the window";
+  EXPECT_EQ(mGlobal::GameState, mGlobal::StatePlaying)
+      << "a log-off that someone refused closed the window";
   EXPECT_TRUE(IsWindow(window));
   EXPECT_EQ(SendAsTheSystemDoes(WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF), 0);
   EXPECT_EQ(mGlobal::GameState, mGlobal::StateQuit);
@@ -385,7 +393,8 @@ TEST_F(WindowTest, WhileAGameIsOnNoScreensaverOrMonitorSleepStarts) {
     bool CarriedOut;
   } cases[] = {
       {"the screensaver in a game", ES_CONTINUOUS | ES_DISPLAY_REQUIRED, SC_SCREENSAVE, false},
-      {"the monitor's sleep in a game", ES_CONTINUOUS | ES_DISPLAY_REQUIRED, SC_MONITORPOWER, false},
+      {"the monitor's sleep in a game", ES_CONTINUOUS | ES_DISPLAY_REQUIRED, SC_MONITORPOWER,
+       false},
       {"the screensaver on the title", ES_CONTINUOUS, SC_SCREENSAVE, true},
       {"the monitor's sleep on the title", ES_CONTINUOUS, SC_MONITORPOWER, true},
   };
@@ -424,8 +433,8 @@ BOOL CALLBACK FindBox(HWND window, LPARAM into) {
   char type[32] = {};
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  if (process != GetCurrentProcessId() || !IsWindowVisible(window) || !GetClassNameA(window, type, sizeof type) ||
-      lstrcmpA(type, "#32770") != 0) {
+  if (process != GetCurrentProcessId() || !IsWindowVisible(window) ||
+      !GetClassNameA(window, type, sizeof type) || lstrcmpA(type, "#32770") != 0) {
     return TRUE;
   }
   auto* box = reinterpret_cast<Box*>(into);

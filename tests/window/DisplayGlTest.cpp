@@ -100,7 +100,8 @@ TEST_F(DisplayTest, AWindowClosedBeforeTheContextLeavesAFormatButNoContext) {
   }
   ASSERT_EQ(mGlobal::GameState, mGlobal::StateQuit);
   ASSERT_EQ(os::GetGameDC(), dc);
-  EXPECT_EQ(os::ChoosePixelFormat(dc, &request), format) << "a closed window is no display without GL";
+  EXPECT_EQ(os::ChoosePixelFormat(dc, &request), format)
+      << "a closed window is no display without GL";
   EXPECT_TRUE(os::SetPixelFormat(dc, format, &request));
   EXPECT_EQ(os::wglCreateContext(dc), nullptr);
   EXPECT_FALSE(os::SwapBuffers(dc));

@@ -27,11 +27,13 @@ class InputTest : public testing::Test {
 };
 
 bool TablesUntouched() {
-  return mUnit::BulletCount == 7 && mUnit::AlienCount == 8 && mParticle::ParticleCount == 9 && mPhysics::Score == 10;
+  return mUnit::BulletCount == 7 && mUnit::AlienCount == 8 && mParticle::ParticleCount == 9 &&
+         mPhysics::Score == 10;
 }
 
 bool TablesEmpty() {
-  return mUnit::BulletCount == 0 && mUnit::AlienCount == 0 && mParticle::ParticleCount == 0 && mPhysics::Score == 0;
+  return mUnit::BulletCount == 0 && mUnit::AlienCount == 0 && mParticle::ParticleCount == 0 &&
+         mPhysics::Score == 0;
 }
 
 TEST_F(InputTest, AnyButtonOnTheTitleScreenStartsANewGame) {
@@ -66,7 +68,8 @@ TEST_F(InputTest, ButtonBitsSetAndClearOnlyTheirOwnEntries) {
   mInput::MouseUp(0, 0, 1);
   EXPECT_EQ(mInput::MouseButtons, (Buttons{false, true, false, false}));
   mInput::MouseDown(0, 0, 4 | 8 | 16);
-  EXPECT_EQ(mInput::MouseButtons, (Buttons{false, true, true, false})) << "bits past the middle are ignored";
+  EXPECT_EQ(mInput::MouseButtons, (Buttons{false, true, true, false}))
+      << "bits past the middle are ignored";
   mInput::MouseUp(0, 0, 7);
   EXPECT_EQ(mInput::MouseButtons, (Buttons{false, false, false, false}));
 }
@@ -112,7 +115,8 @@ TEST_F(InputTest, HandlersRoundPositionsToTheNearestHalvesToEven) {
     float In;
     int Out;
   };
-  const Case cases[] = {{2.5f, 2}, {3.5f, 4}, {-0.5f, 0}, {-1.5f, -2}, {1.4999f, 1}, {100.5f, 100}, {7.0f, 7}};
+  const Case cases[] = {{2.5f, 2},    {3.5f, 4},     {-0.5f, 0}, {-1.5f, -2},
+                        {1.4999f, 1}, {100.5f, 100}, {7.0f, 7}};
   mGlobal::GameState = mGlobal::StatePlaying;
   for (const Case& c : cases) {
     fViewport::Form_MouseDown(1, 0, c.In, -c.In);

@@ -59,7 +59,8 @@ std::string WindowArgument() { return std::to_string(os::testing::GameXWindow())
 
 // A second window on the private server, shown, for the focus to go to; as xdotool's argument.
 std::string MapAnotherWindow(Display* display) {
-  const Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 50, 50, 0, 0, 0);
+  const Window other =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 50, 50, 0, 0, 0);
   XMapWindow(display, other);
   XSync(display, False);
   return std::to_string(other);
@@ -77,14 +78,18 @@ TEST_F(SdlEventsTest, TheWindowIs512SquareWithItsCaptionIconAndFirstResize) {
   const Window window = os::testing::GameXWindow();
   EXPECT_EQ(xwindow::TextProperty(x.display, window, "_NET_WM_NAME"), "Vexmoor");
 
-  const std::vector<std::uint32_t> icon = xwindow::CardinalProperty(x.display, window, "_NET_WM_ICON");
+  const std::vector<std::uint32_t> icon =
+      xwindow::CardinalProperty(x.display, window, "_NET_WM_ICON");
   ASSERT_EQ(icon.size(), 2u + 18u * 18u);
   EXPECT_EQ(icon[0], 18u);
   EXPECT_EQ(icon[1], 18u);
   const auto pixel = [&](int column, int row) { return icon[2 + row * 18 + column] & 0xFFFFFFu; };
-  const auto channel = [&](int column, int row, int shift) { return (pixel(column, row) >> shift) & 0xFFu; };
+  const auto channel = [&](int column, int row, int shift) {
+    return (pixel(column, row) >> shift) & 0xFFu;
+  };
   const auto whitish = [&](int column, int row) {
-    return channel(column, row, 16) >= 200 && channel(column, row, 8) >= 200 && channel(column, row, 0) >= 200;
+    return channel(column, row, 16) >= 200 && channel(column, row, 8) >= 200 &&
+           channel(column, row, 0) >= 200;
   };
   EXPECT_EQ(pixel(0, 0), 0x000000u) << "the corners are background";
   EXPECT_EQ(pixel(17, 17), 0x000000u);
@@ -118,7 +123,8 @@ TEST_F(SdlEventsTest, TheServersSizeIsAheadOfTheEvents) {
   const int sizes[][2] = {{700, 300}, {512, 900}, {900, 512}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]));
-    ASSERT_TRUE(PumpUntil([] { return os::testing::HasSizeOnServer(512, 512); })) << "the window kept another size";
+    ASSERT_TRUE(PumpUntil([] { return os::testing::HasSizeOnServer(512, 512); }))
+        << "the window kept another size";
     XResizeWindow(display, os::testing::GameXWindow(), size[0], size[1]);
     XSync(display, False);
     EXPECT_FALSE(os::testing::HasSizeOnServer(512, 512));
@@ -126,9 +132,11 @@ TEST_F(SdlEventsTest, TheServersSizeIsAheadOfTheEvents) {
     int width = 0;
     int height = 0;
     os::testing::ClientSize(width, height);
-    EXPECT_TRUE(width == 512 && height == 512) << "SDL has already seen the resize: the case shows nothing";
+    EXPECT_TRUE(width == 512 && height == 512)
+        << "SDL has already seen the resize: the case shows nothing";
   }
-  EXPECT_TRUE(PumpUntil([] { return os::testing::HasSizeOnServer(512, 512); })) << "the window kept the other size";
+  EXPECT_TRUE(PumpUntil([] { return os::testing::HasSizeOnServer(512, 512); }))
+      << "the window kept the other size";
   XCloseDisplay(display);
 }
 
@@ -139,11 +147,14 @@ struct KeyCase {
 
 TEST_F(SdlEventsTest, KeysReachTheTableAsVirtualKeyCodes) {
   const KeyCase cases[] = {
-      {"Left", 37},  {"Up", 38},     {"Right", 39},       {"Down", 40},         {"Left Ctrl", 17},
-      {"Right Ctrl", 17}, {"Left Shift", 16}, {"Right Shift", 16}, {"Left Alt", 18}, {"Right Alt", 18},
-      {"A", 65},     {"M", 77},      {"Z", 90},           {"0", 48},            {"9", 57},
-      {"Space", 32}, {"Return", 13}, {"Keypad Enter", 13}, {"Escape", 27},      {"Backspace", 8},
-      {"Tab", 9},    {"F1", 112},    {"F12", 123},
+      {"Left", 37},       {"Up", 38},          {"Right", 39},
+      {"Down", 40},       {"Left Ctrl", 17},   {"Right Ctrl", 17},
+      {"Left Shift", 16}, {"Right Shift", 16}, {"Left Alt", 18},
+      {"Right Alt", 18},  {"A", 65},           {"M", 77},
+      {"Z", 90},          {"0", 48},           {"9", 57},
+      {"Space", 32},      {"Return", 13},      {"Keypad Enter", 13},
+      {"Escape", 27},     {"Backspace", 8},    {"Tab", 9},
+      {"F1", 112},        {"F12", 123},
   };
   for (const KeyCase& c : cases) {
     ASSERT_TRUE(os::testing::PushKey(c.SdlName, true, false)) << c.SdlName;
@@ -210,7 +221,8 @@ TEST_F(SdlEventsTest, AReleaseOfThePlayersJustBeforeAFocusLossCounts) {
   const std::string other = MapAnotherWindow(x.display);
   const std::string game = WindowArgument();
 
-  ASSERT_TRUE(standin::RunOnDisplay("xdotool windowfocus --sync " + game + " keydown Left keydown Up"));
+  ASSERT_TRUE(
+      standin::RunOnDisplay("xdotool windowfocus --sync " + game + " keydown Left keydown Up"));
   ASSERT_TRUE(PumpUntil([] { return mInput::Keys[37] && mInput::Keys[38]; }));
   ASSERT_TRUE(standin::RunOnDisplay("xdotool keyup Left windowfocus --sync " + other));
   ASSERT_TRUE(PumpUntil([] { return !os::testing::GameWindowHasFocus(); }));
@@ -236,7 +248,8 @@ TEST_F(SdlEventsTest, ButtonsBecomeBitsAndAPressOnTheTitleStartsAGame) {
   EXPECT_EQ(mInput::MouseDownY, 200);
 
   ASSERT_TRUE(os::testing::PushMouseButton(2, true, 101, 201));  // middle
-  ASSERT_TRUE(os::testing::PushMouseMove(150, 250, os::testing::RightMask() | os::testing::MiddleMask()));
+  ASSERT_TRUE(
+      os::testing::PushMouseMove(150, 250, os::testing::RightMask() | os::testing::MiddleMask()));
   os::ProcessMessages();
   EXPECT_EQ(mInput::MouseButtons, (Buttons{false, true, true, false}));
   EXPECT_EQ(mInput::MouseDragging, 1);

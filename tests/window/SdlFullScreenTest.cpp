@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int F11 = 122;    // virtual-key codes
+constexpr int F11 = 122;  // virtual-key codes
 constexpr int Return = 13;
 
 bool PumpUntil(const std::function<bool()>& condition) {
@@ -80,17 +80,24 @@ TEST(SdlFullScreen, F11LetterboxesTheFieldAndTheMouseAndComesBack) {
 
   standin::Reset();
   PressF11();
-  ASSERT_TRUE(PumpUntil([] { return ClientIs(1024, 768); })) << "the window does not cover the screen";
-  EXPECT_TRUE(PumpUntil([] { return Called("glViewport(128,0,768,768)"); })) << "the field is not letterboxed";
+  ASSERT_TRUE(PumpUntil([] { return ClientIs(1024, 768); }))
+      << "the window does not cover the screen";
+  EXPECT_TRUE(PumpUntil([] { return Called("glViewport(128,0,768,768)"); }))
+      << "the field is not letterboxed";
   EXPECT_FALSE(mInput::Keys[F11]) << "the switch reached the game as a key";
-  ExpectPressesReach({{512, 384, 256, 256}, {128, 0, 0, 0}, {895, 767, 511, 511}, {1000, 10, 581, 7}, {10, 700, -79, 467}});
+  ExpectPressesReach({{512, 384, 256, 256},
+                      {128, 0, 0, 0},
+                      {895, 767, 511, 511},
+                      {1000, 10, 581, 7},
+                      {10, 700, -79, 467}});
 
   // F11 held: its repeats switch nothing, and the one press brings the window back.
   standin::Reset();
   ASSERT_TRUE(os::testing::PushKey("F11", true, false));
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(os::testing::PushKey("F11", true, true));
   ASSERT_TRUE(os::testing::PushKey("F11", false, false));
-  ASSERT_TRUE(PumpUntil([] { return ClientIs(512, 512); })) << "the window is not back at 512 x 512";
+  ASSERT_TRUE(PumpUntil([] { return ClientIs(512, 512); }))
+      << "the window is not back at 512 x 512";
   EXPECT_FALSE(mInput::Keys[Return]);
   EXPECT_TRUE(PumpUntil([] { return Called("glViewport(0,0,512,512)"); }));
   ExpectPressesReach({{100, 200, 100, 200}, {0, 511, 0, 511}});

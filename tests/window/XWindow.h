@@ -29,8 +29,8 @@ inline std::string TextProperty(Display* display, Window window, const char* nam
   unsigned long after = 0;
   unsigned char* data = nullptr;
   std::string text;
-  if (XGetWindowProperty(display, window, property, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
-          Success &&
+  if (XGetWindowProperty(display, window, property, 0, 1024, False, utf8, &type, &format, &count,
+                         &after, &data) == Success &&
       data) {
     text.assign(reinterpret_cast<char*>(data), count);
     XFree(data);
@@ -49,7 +49,8 @@ inline std::uint32_t PixelAt(Display* display, Window window, int x, int y) {
 }
 
 // The 32-bit items of a CARDINAL property (Xlib hands them over as longs).
-inline std::vector<std::uint32_t> CardinalProperty(Display* display, Window window, const char* name) {
+inline std::vector<std::uint32_t> CardinalProperty(Display* display, Window window,
+                                                   const char* name) {
   const Atom property = XInternAtom(display, name, False);
   Atom type = 0;
   int format = 0;
@@ -57,8 +58,8 @@ inline std::vector<std::uint32_t> CardinalProperty(Display* display, Window wind
   unsigned long after = 0;
   unsigned char* data = nullptr;
   std::vector<std::uint32_t> items;
-  if (XGetWindowProperty(display, window, property, 0, 1 << 16, False, XA_CARDINAL, &type, &format, &count, &after,
-                         &data) == Success &&
+  if (XGetWindowProperty(display, window, property, 0, 1 << 16, False, XA_CARDINAL, &type, &format,
+                         &count, &after, &data) == Success &&
       data) {
     const long* longs = reinterpret_cast<const long*>(data);
     for (unsigned long i = 0; i < count; ++i) items.push_back(static_cast<std::uint32_t>(longs[i]));

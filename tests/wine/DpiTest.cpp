@@ -18,8 +18,8 @@ namespace e2e {
 namespace {
 
 constexpr int Dpi = 144;
-constexpr int Side = 512;          // logical pixels
-constexpr int PhysicalSide = 768;  // at 144 dots per inch
+constexpr int Side = 512;            // logical pixels
+constexpr int PhysicalSide = 768;    // at 144 dots per inch
 constexpr double TitleLikeness = 8;  // mean difference per channel, out of 255
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
@@ -27,12 +27,14 @@ std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 // A prefix of the test's own at the scale; the games' prefix is its name with "-games".
 struct ScaledPrefix {
   ScaledPrefix() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vexmoor-wine-dpi-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vexmoor-wine-dpi-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return;
     Base = pattern;
     setenv("WINEPREFIX", Base.c_str(), 1);
     const std::string games = "WINEPREFIX=" + Quoted(Base + "-games") + " ";
-    const std::string value = " /v LogPixels /t REG_DWORD /d " + std::to_string(Dpi) + " /f >/dev/null 2>&1";
+    const std::string value =
+        " /v LogPixels /t REG_DWORD /d " + std::to_string(Dpi) + " /f >/dev/null 2>&1";
     Ready = standin::RunOnDisplay(games + VEXMOOR_WINE_RUN) &&
             standin::RunOnDisplay(games + "wine reg add 'HKCU\\Control Panel\\Desktop'" + value) &&
             standin::RunOnDisplay(games + "wine reg add 'HKCC\\Software\\Fonts'" + value);
@@ -40,8 +42,9 @@ struct ScaledPrefix {
   ~ScaledPrefix() {
     std::error_code ignored;
     if (Base.empty()) return;
-    standin::RunOnDisplay("WINEPREFIX=" + Quoted(Base + "-games") + " wineserver -k 2>/dev/null; WINEPREFIX=" +
-                          Quoted(Base + "-games") + " wineserver -w 2>/dev/null");
+    standin::RunOnDisplay("WINEPREFIX=" + Quoted(Base + "-games") +
+                          " wineserver -k 2>/dev/null; WINEPREFIX=" + Quoted(Base + "-games") +
+                          " wineserver -w 2>/dev/null");
     std::filesystem::remove_all(Base, ignored);
     std::filesystem::remove_all(Base + "-games", ignored);
   }
@@ -67,16 +70,19 @@ TEST(ScaledScreen, TheWindowIs512LogicalPixelsDrawnAtItsPhysicalOnes) {
   EXPECT_EQ(Size(run.Client, true), PhysicalSide);
   EXPECT_EQ(Size(run.Client, false), PhysicalSide);
 
-  Screenshot shot = WaitForPicture(run, 10s, [&](const Screenshot& s) { return MeanDifference(s, title) < TitleLikeness; });
+  Screenshot shot = WaitForPicture(
+      run, 10s, [&](const Screenshot& s) { return MeanDifference(s, title) < TitleLikeness; });
   KeepScreenshot(shot, "1-title");
-  EXPECT_LT(MeanDifference(shot, title), TitleLikeness) << "the title is not drawn at the window's physical pixels";
+  EXPECT_LT(MeanDifference(shot, title), TitleLikeness)
+      << "the title is not drawn at the window's physical pixels";
 
   ClickIntoANewGame(run, 10s);
   shot = WaitForPicture(run, 10s, [](const Screenshot& s) {
     return s.Width == PhysicalSide && ShowsShipAtCentre(Shrunk(s, Side));
   });
   KeepScreenshot(shot, "2-game");
-  EXPECT_TRUE(ShowsShipAtCentre(Shrunk(shot, Side))) << "no ship at the centre of the 768-pixel view";
+  EXPECT_TRUE(ShowsShipAtCentre(Shrunk(shot, Side)))
+      << "no ship at the centre of the 768-pixel view";
 
   RequestClose(run);
   const Ending ending = WaitForEnd(run, 20s);

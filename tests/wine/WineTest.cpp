@@ -21,9 +21,10 @@ constexpr double TitleLikeness = 8;  // mean difference per channel, out of 255
 constexpr int Side = 512;            // pixels
 constexpr int ShipReach = 24;        // pixels from the centre that the ship's outline stays within
 constexpr int BulletsFrom = 32;      // pixels from the centre: past the ship's outline
-constexpr int BulletsTo = 200;       // pixels: short of where aliens come in during the first seconds
+constexpr int BulletsTo = 200;  // pixels: short of where aliens come in during the first seconds
 constexpr int TurnedPixelsAtLeast = 10;
-constexpr double WindowManagerlessClose = 5;  // seconds: Wine waits 2 s for the unmap with no window manager
+constexpr double WindowManagerlessClose =
+    5;  // seconds: Wine waits 2 s for the unmap with no window manager
 
 int Size(const Display* display, unsigned long window, bool width) {
   XWindowAttributes attributes{};
@@ -32,7 +33,8 @@ int Size(const Display* display, unsigned long window, bool width) {
 }
 
 bool IsBright(const Screenshot& shot, int x, int y) {
-  const std::uint8_t* p = &shot.Rgb[(static_cast<std::size_t>(y) * Side + static_cast<std::size_t>(x)) * 3];
+  const std::uint8_t* p =
+      &shot.Rgb[(static_cast<std::size_t>(y) * Side + static_cast<std::size_t>(x)) * 3];
   return p[0] >= 200 && p[1] >= 200 && p[2] >= 200;
 }
 
@@ -41,7 +43,8 @@ std::vector<bool> ShipOutline(const Screenshot& shot) {
   std::vector<bool> outline;
   if (shot.Width != Side || shot.Height != Side) return outline;
   for (int y = Side / 2 - ShipReach; y <= Side / 2 + ShipReach; ++y) {
-    for (int x = Side / 2 - ShipReach; x <= Side / 2 + ShipReach; ++x) outline.push_back(IsBright(shot, x, y));
+    for (int x = Side / 2 - ShipReach; x <= Side / 2 + ShipReach; ++x)
+      outline.push_back(IsBright(shot, x, y));
   }
   return outline;
 }
@@ -61,14 +64,16 @@ int BulletPixels(const Screenshot& shot) {
     for (int x = 0; x < Side; ++x) {
       const double distance = std::hypot(x - Side / 2, y - Side / 2);
       if (distance < BulletsFrom || distance > BulletsTo) continue;
-      const std::uint8_t* p = &shot.Rgb[(static_cast<std::size_t>(y) * Side + static_cast<std::size_t>(x)) * 3];
+      const std::uint8_t* p =
+          &shot.Rgb[(static_cast<std::size_t>(y) * Side + static_cast<std::size_t>(x)) * 3];
       count += p[0] >= 240 && std::abs(p[1] - 204) <= 12 && p[2] <= 30;
     }
   }
   return count;
 }
 
-void PlayTitleClickTurnFireAndClose(const std::vector<std::pair<std::string, std::string>>& environment) {
+void PlayTitleClickTurnFireAndClose(
+    const std::vector<std::pair<std::string, std::string>>& environment) {
   const GameFolder game;
   const std::string& folder = game.Path;
   ASSERT_FALSE(folder.empty());
@@ -88,7 +93,8 @@ void PlayTitleClickTurnFireAndClose(const std::vector<std::pair<std::string, std
   EXPECT_EQ(Size(display, run.Client, false), Side);
   XCloseDisplay(display);
 
-  Screenshot shot = WaitForPicture(run, 10s, [&](const Screenshot& s) { return MeanDifference(s, title) < TitleLikeness; });
+  Screenshot shot = WaitForPicture(
+      run, 10s, [&](const Screenshot& s) { return MeanDifference(s, title) < TitleLikeness; });
   KeepScreenshot(shot, "1-title");
   EXPECT_LT(MeanDifference(shot, title), TitleLikeness) << "the title picture is not on screen";
 
@@ -107,12 +113,14 @@ void PlayTitleClickTurnFireAndClose(const std::vector<std::pair<std::string, std
   KeepScreenshot(turned, "3-turned");
   EXPECT_GE(Differing(start, ShipOutline(turned)), TurnedPixelsAtLeast) << "the ship did not turn";
   std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(Differing(ShipOutline(turned), ShipOutline(Grab(run))), 0) << "the ship turns on after the release";
+  EXPECT_EQ(Differing(ShipOutline(turned), ShipOutline(Grab(run))), 0)
+      << "the ship turns on after the release";
 
   // Held, Ctrl fires: orange bullets fly out from the ship.
   EXPECT_EQ(BulletPixels(turned), 0) << "bullets before any shot";
   PressKeys(run, "Control_L");
-  const Screenshot firing = WaitForPicture(run, 3s, [](const Screenshot& s) { return BulletPixels(s) > 0; });
+  const Screenshot firing =
+      WaitForPicture(run, 3s, [](const Screenshot& s) { return BulletPixels(s) > 0; });
   ReleaseKeys(run, "Control_L");
   KeepScreenshot(firing, "4-firing");
   EXPECT_GT(BulletPixels(firing), 0) << "no bullets while Ctrl was held";
@@ -133,7 +141,9 @@ TEST(Windows, TitleClickTurnFireAndClose) { PlayTitleClickTurnFireAndClose({}); 
 TEST(Windows, WithoutXInputTheGamePlaysAsEver) {
   const char* overrides = std::getenv("WINEDLLOVERRIDES");
   const std::string without = "xinput1_4=d;xinput9_1_0=d";
-  PlayTitleClickTurnFireAndClose({{"WINEDLLOVERRIDES", overrides && *overrides ? std::string(overrides) + ";" + without : without}});
+  PlayTitleClickTurnFireAndClose(
+      {{"WINEDLLOVERRIDES",
+        overrides && *overrides ? std::string(overrides) + ";" + without : without}});
 }
 
 }  // namespace

@@ -82,12 +82,11 @@ SoundServer::SoundServer(const std::string& folder) : Folder(folder) {
   std::filesystem::create_directories(folder + "/pulse-state");
   std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
   Socket = runtime + "/pulse/native";
-  const std::pair<const char*, std::string> set[] = {
-      {"XDG_RUNTIME_DIR", runtime},
-      {"PULSE_RUNTIME_PATH", runtime + "/pulse"},
-      {"PULSE_STATE_PATH", folder + "/pulse-state"},
-      {"PULSE_COOKIE", folder + "/pulse-cookie"},
-      {"PULSE_SERVER", "unix:" + Socket}};
+  const std::pair<const char*, std::string> set[] = {{"XDG_RUNTIME_DIR", runtime},
+                                                     {"PULSE_RUNTIME_PATH", runtime + "/pulse"},
+                                                     {"PULSE_STATE_PATH", folder + "/pulse-state"},
+                                                     {"PULSE_COOKIE", folder + "/pulse-cookie"},
+                                                     {"PULSE_SERVER", "unix:" + Socket}};
   for (const auto& [name, value] : set) {
     const char* was = std::getenv(name);
     Saved.emplace_back(name, was == nullptr ? std::string() : std::string(was));
@@ -107,9 +106,8 @@ SoundServer::~SoundServer() {
 }
 
 bool SoundServer::Start() {
-  Daemon = Spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                  "--use-pid-file=no", "--system=no", "--disallow-exit",
-                  "--log-target=file:" + Folder + "/pulse.log",
+  Daemon = Spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                  "--system=no", "--disallow-exit", "--log-target=file:" + Folder + "/pulse.log",
                   "--load=module-null-sink sink_name=vexmoor rate=44100 channels=2",
                   "--load=module-native-protocol-unix auth-anonymous=1 socket=" + Socket},
                  Folder + "/pulse.out");

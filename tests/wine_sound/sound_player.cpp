@@ -49,7 +49,9 @@ void Check(bool held, const char* what) {
 std::string Folder;
 std::string File(const char* name) { return Folder + "/" + name; }
 
-void Wait(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void Wait(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 // Two beeps: as they are, then at the given volume and pitch.
 void StartAudio() {
@@ -145,12 +147,11 @@ void Handles() {
   float frequency = 0.0f;
   Check(FMOD_Channel_GetFrequency(FMOD_CHANNEL{}, &frequency) == FMOD_ERR_INVALID_HANDLE,
         "a zero channel is refused");
-  Check(FMOD_Channel_SetVolume(static_cast<FMOD_CHANNEL>(0x7777), 1.0f) ==
-            FMOD_ERR_INVALID_HANDLE,
+  Check(FMOD_Channel_SetVolume(static_cast<FMOD_CHANNEL>(0x7777), 1.0f) == FMOD_ERR_INVALID_HANDLE,
         "a channel never handed out is refused");
-  Check(FMOD_Sound_SetMode(static_cast<FMOD_SOUND>(0x7777), FMOD_LOOP_OFF) ==
-            FMOD_ERR_INVALID_HANDLE,
-        "a sound never handed out is refused");
+  Check(
+      FMOD_Sound_SetMode(static_cast<FMOD_SOUND>(0x7777), FMOD_LOOP_OFF) == FMOD_ERR_INVALID_HANDLE,
+      "a sound never handed out is refused");
 
   FMOD_CHANNEL first = lib.Play(music, FMOD_CHANNEL_REUSE, static_cast<FMOD_CHANNEL>(1));
   Check(Live(first), "REUSE with a handle never handed out starts on a free channel");
@@ -173,30 +174,32 @@ void Handles() {
   Check(FMOD_Sound_Release(beep) == FMOD_ERR_INVALID_HANDLE, "a released sound is stale");
   FMOD_CHANNEL none{};
   Check(FMOD_System_PlaySound(lib.System, FMOD_CHANNEL_FREE, beep, 0, &none) ==
-            FMOD_ERR_INVALID_HANDLE && none == FMOD_CHANNEL{},
+                FMOD_ERR_INVALID_HANDLE &&
+            none == FMOD_CHANNEL{},
         "a stale sound does not play");
 
   FMOD_SOUND missing{};
   Check(FMOD_System_CreateSound(lib.System, File("nothing.wav").c_str(), FMOD_DEFAULT, nullptr,
-                                &missing) == FMOD_ERR_FILE_NOTFOUND && missing == FMOD_SOUND{},
+                                &missing) == FMOD_ERR_FILE_NOTFOUND &&
+            missing == FMOD_SOUND{},
         "a missing file is not found");
 #ifdef _WIN32
   // A pipe that nobody ever writes to: opening it would wait for ever if it were read.
   const char* pipe = "\\\\.\\pipe\\vexmoor-sound-test";
-  HANDLE server = CreateNamedPipeA(pipe, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096, 0,
-                                   nullptr);
+  HANDLE server =
+      CreateNamedPipeA(pipe, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
   Check(server != INVALID_HANDLE_VALUE, "a pipe is made");
-  Check(FMOD_System_CreateSound(lib.System, pipe, FMOD_DEFAULT, nullptr, &missing) ==
-            FMOD_ERR_FORMAT,
-        "a pipe is no sound file");
+  Check(
+      FMOD_System_CreateSound(lib.System, pipe, FMOD_DEFAULT, nullptr, &missing) == FMOD_ERR_FORMAT,
+      "a pipe is no sound file");
   CloseHandle(server);
 #endif
-  Check(FMOD_System_CreateSound(lib.System, File("long-minute.wav").c_str(), FMOD_DEFAULT,
-                                nullptr, &missing) == FMOD_ERR_FORMAT,
+  Check(FMOD_System_CreateSound(lib.System, File("long-minute.wav").c_str(), FMOD_DEFAULT, nullptr,
+                                &missing) == FMOD_ERR_FORMAT,
         "a sample past the length ceiling is refused");
   FMOD_SOUND longStream{};
-  Check(FMOD_System_CreateStream(lib.System, File("long-minute.wav").c_str(), FMOD_DEFAULT,
-                                 nullptr, &longStream) == FMOD_OK,
+  Check(FMOD_System_CreateStream(lib.System, File("long-minute.wav").c_str(), FMOD_DEFAULT, nullptr,
+                                 &longStream) == FMOD_OK,
         "the same file as a stream is taken");
   Check(FMOD_System_CreateSound(lib.System, File("cut.wav").c_str(), FMOD_DEFAULT, nullptr,
                                 &missing) == FMOD_ERR_FORMAT,
@@ -213,8 +216,8 @@ void NoDevice() {
   Check(FMOD_System_Init(system, 16, FMOD_INIT_NORMAL, nullptr) == FMOD_ERR_OUTPUT_INIT,
         "start-up reports the missing output");
   FMOD_SOUND sound{};
-  Check(FMOD_System_CreateSound(system, File("beep.wav").c_str(), FMOD_DEFAULT, nullptr,
-                                &sound) == FMOD_ERR_UNINITIALIZED,
+  Check(FMOD_System_CreateSound(system, File("beep.wav").c_str(), FMOD_DEFAULT, nullptr, &sound) ==
+            FMOD_ERR_UNINITIALIZED,
         "loading is refused");
   Check(FMOD_System_Release(system) == FMOD_OK, "the system is released");
   mAudio::InitAudio();
@@ -309,12 +312,13 @@ void PlainTheme() {
   // Loaded as the library loads it, so that the player starts where there is no XAudio2 at all.
   using CreateEngine = HRESULT(WINAPI*)(IXAudio2**, UINT32, XAUDIO2_PROCESSOR);
   const HMODULE library = LoadLibraryW(L"XAudio2_8.dll");
-  const auto create = library == nullptr ? nullptr : reinterpret_cast<CreateEngine>(
-      reinterpret_cast<void*>(GetProcAddress(library, "XAudio2Create")));
+  const auto create = library == nullptr ? nullptr
+                                         : reinterpret_cast<CreateEngine>(reinterpret_cast<void*>(
+                                               GetProcAddress(library, "XAudio2Create")));
   const bool ready = create != nullptr &&
                      SUCCEEDED(create(&engine, 0, XAUDIO2_DEFAULT_PROCESSOR)) &&
-                     SUCCEEDED(engine->CreateMasteringVoice(&master, 2, 44100, 0, nullptr,
-                                                            nullptr, AudioCategory_GameEffects)) &&
+                     SUCCEEDED(engine->CreateMasteringVoice(&master, 2, 44100, 0, nullptr, nullptr,
+                                                            AudioCategory_GameEffects)) &&
                      SUCCEEDED(engine->CreateSourceVoice(&voice, &format));
   Check(ready, "XAudio2 starts");
   if (ready) {
@@ -346,7 +350,8 @@ double CpuSeconds() {
   GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
   const auto seconds = [](const FILETIME& t) {
     return static_cast<double>(static_cast<std::uint64_t>(t.dwHighDateTime) << 32 |
-                               t.dwLowDateTime) / 1e7;
+                               t.dwLowDateTime) /
+           1e7;
   };
   return seconds(kernel) + seconds(user);
 #else
@@ -383,7 +388,8 @@ void Figures() {
   const double cpu = CpuSeconds();
   const auto from = std::chrono::steady_clock::now();
   Wait(4000);
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
   std::printf("figure theme_cpu_percent %.2f\n", (CpuSeconds() - cpu) / wall * 100.0);
   mAudio::ShutdownAudio();
 }

@@ -67,7 +67,8 @@ struct GameCopy {
   GameCopy(const std::string& zip, const std::string& folder) {
     Root = soundtest::MakeTempFolder();
     fs::create_directories(Root / folder);
-    if (std::system(("unzip -q '" + zip + "' -d '" + (Root / folder).string() + "'").c_str()) != 0) return;
+    if (std::system(("unzip -q '" + zip + "' -d '" + (Root / folder).string() + "'").c_str()) != 0)
+      return;
     for (const auto& entry : fs::directory_iterator(Root / folder)) Path = entry.path();
   }
   ~GameCopy() { fs::remove_all(Root); }
@@ -178,8 +179,8 @@ std::string HearTheShots() {
   const std::size_t half = sorted.size() / 2;
   const double median =
       sorted.size() % 2 == 1 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
-  const double mean = SecondsAt(heard, shots.back().First - shots.front().First) /
-                      static_cast<double>(gaps.size());
+  const double mean =
+      SecondsAt(heard, shots.back().First - shots.front().First) / static_cast<double>(gaps.size());
   if (std::fabs(median - ShotEvery) > ShotJitter || std::fabs(mean - ShotEvery) > ShotSlack) {
     return "median gap " + std::to_string(median) + " s, mean " + std::to_string(mean) +
            " s; gaps (s):" + listed;
@@ -208,7 +209,8 @@ TEST(WineGame, WithoutXAudio2TheGameStartsSilentAndEndsAsEver) {
   const GameCopy copy;
   const char* was = std::getenv("WINEDLLOVERRIDES");
   const std::string overrides = was == nullptr ? std::string() : std::string(was);
-  setenv("WINEDLLOVERRIDES", (overrides + (overrides.empty() ? "" : ";") + "xaudio2_8=d").c_str(), 1);
+  setenv("WINEDLLOVERRIDES", (overrides + (overrides.empty() ? "" : ";") + "xaudio2_8=d").c_str(),
+         1);
   const Game game = Start(copy);
   setenv("WINEDLLOVERRIDES", overrides.c_str(), 1);
   ASSERT_NE(game.Window, 0u) << winesound::Slurp(game.Log);
@@ -230,11 +232,14 @@ TEST(WineGame, FromTheZipInAFolderNamedInAnyScriptShowsTheTitleAndPlaysTheTheme)
     // Wine's X window is the frame; GL draws into its child.
     const std::string shot = (copy.Root / "shot.png").string();
     const std::string check = "child=$(xwininfo -children -id " + std::to_string(game.Window) +
-                              " | awk '/^     0x/ {print $1; exit}'); " VEXMOOR_SNAP " \"${child:-" +
-                              std::to_string(game.Window) + "}\" '" + shot + "' 2>/dev/null && " VEXMOOR_TITLE_CHECK " '" +
-                              shot + "' '" + copy.Path.string() + "' >/dev/null";
+                              " | awk '/^     0x/ {print $1; exit}'); " VEXMOOR_SNAP
+                              " \"${child:-" +
+                              std::to_string(game.Window) + "}\" '" + shot +
+                              "' 2>/dev/null && " VEXMOOR_TITLE_CHECK " '" + shot + "' '" +
+                              copy.Path.string() + "' >/dev/null";
     bool title = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(PictureWithin);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(PictureWithin);
     while (!(title = standin::RunOnDisplay(check)) && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(200ms);
     EXPECT_TRUE(title) << folder << ": the title picture is not on screen";

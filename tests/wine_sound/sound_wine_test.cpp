@@ -1,7 +1,7 @@
 // The Windows sound library heard: each test writes its sound files, records the PulseAudio null
 // sink that Wine plays into while the Windows player runs one case, and measures what a player
-// would hear. Runs inside tests/wine_sound/sound_env.sh, which gives it the daemon and the Wine prefix;
-// VEXMOOR_SOUND_PLAYER names the player.
+// would hear. Runs inside tests/wine_sound/sound_env.sh, which gives it the daemon and the Wine
+// prefix; VEXMOOR_SOUND_PLAYER names the player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,8 +40,8 @@ class Files : public ::testing::Environment {
   void SetUp() override {
     Folder = soundtest::MakeTempFolder();
     ASSERT_FALSE(Folder.empty());
-    for (const char* name : {"VEXMOOR_SOUND_PLAYER", "VEXMOOR_SOUND_PLAYER_LINUX",
-                             "VEXMOOR_WINDOWS_BIN"}) {
+    for (const char* name :
+         {"VEXMOOR_SOUND_PLAYER", "VEXMOOR_SOUND_PLAYER_LINUX", "VEXMOOR_WINDOWS_BIN"}) {
       ASSERT_NE(std::getenv(name), nullptr) << name;
     }
     // A folder of their own: the other cases write files of the same names.
@@ -60,8 +60,8 @@ Capture Hear(const std::string& name, const std::string& files = Folder) {
   const std::string capture = Folder + "/" + name + ".capture.wav";
   winesound::SinkRecording recording(capture);
   const std::string log = Folder + "/" + name + ".log";
-  const int status = winesound::Wait(winesound::SpawnUnderWine(
-      {std::getenv("VEXMOOR_SOUND_PLAYER"), name, "Z:" + files}, log));
+  const int status = winesound::Wait(
+      winesound::SpawnUnderWine({std::getenv("VEXMOOR_SOUND_PLAYER"), name, "Z:" + files}, log));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   recording.Stop();
   EXPECT_EQ(status, 0) << Slurp(log);
@@ -129,8 +129,8 @@ TEST(WineSound, VolumeScalesTheToneAndTheCentrePanFeedsBothSidesAlike) {
       v.Near(soundtest::MeasureRms(heard, runs[1], side) / full, 0.4, 0.004,
              "side " + std::to_string(side) + "'s volume");
     }
-    v.Near(soundtest::MeasureRms(heard, runs[0], 1) / soundtest::MeasureRms(heard, runs[0], 0),
-           1.0, 0.01, "right over left");
+    v.Near(soundtest::MeasureRms(heard, runs[0], 1) / soundtest::MeasureRms(heard, runs[0], 0), 1.0,
+           0.01, "right over left");
   });
 }
 
@@ -259,23 +259,23 @@ Figures Measure(const std::string& label, const std::vector<std::string>& player
   }
   EXPECT_EQ(found, 8) << "a shot was not heard";
   figures.LatencyMs = found > 0 ? total / found : 0.0;
-  std::printf("%s: PlayEffect to first sample %.0f ms, theme CPU %.2f %%, six sounds loaded in "
-              "%.1f ms\n",
-              label.c_str(), figures.LatencyMs, figures.CpuPercent, figures.LoadMs);
+  std::printf(
+      "%s: PlayEffect to first sample %.0f ms, theme CPU %.2f %%, six sounds loaded in "
+      "%.1f ms\n",
+      label.c_str(), figures.LatencyMs, figures.CpuPercent, figures.LoadMs);
   return figures;
 }
 
 TEST(WineSound, EffectsSoundPromptlyAndTheThemeCostsLittle) {
   std::filesystem::create_directory(Folder + "/game");
-  for (const char* name : {"theme.mp3", "shoot.wav", "kill.wav", "spawn.wav", "thrust.wav",
-                           "bounce.wav"}) {
+  for (const char* name :
+       {"theme.mp3", "shoot.wav", "kill.wav", "spawn.wav", "thrust.wav", "bounce.wav"}) {
     std::filesystem::copy(std::string(std::getenv("VEXMOOR_WINDOWS_BIN")) + "/" + name,
                           Folder + "/game/" + name);
   }
-  for (const auto& [label, player] :
-       {std::pair<std::string, std::vector<std::string>>{
-            "windows", {"wine", std::getenv("VEXMOOR_SOUND_PLAYER")}},
-        {"linux", {std::getenv("VEXMOOR_SOUND_PLAYER_LINUX")}}}) {
+  for (const auto& [label, player] : {std::pair<std::string, std::vector<std::string>>{
+                                          "windows", {"wine", std::getenv("VEXMOOR_SOUND_PLAYER")}},
+                                      {"linux", {std::getenv("VEXMOOR_SOUND_PLAYER_LINUX")}}}) {
     const Figures figures = Measure(label, player);
     EXPECT_LT(figures.LatencyMs, 150.0) << label;
     EXPECT_LT(figures.CpuPercent, 25.0) << label;
@@ -296,11 +296,14 @@ class WineContractHeard : public ::testing::TestWithParam<contract::HeardCase> {
 TEST_P(WineContractHeard, AsItShould) {
   const contract::HeardCase& c = GetParam();
   const contract::Backend& backend = *contract::FindBackend("xaudio2");
-  Judged(std::string("contract:") + c.Name, [&c, &backend](const Capture& heard, Verdict& v) {
-    contract::Report report;
-    c.Judge(heard, backend, report);
-    for (const std::string& failure : report.Failures) v.Check(false, failure);
-  }, ContractFolder());
+  Judged(
+      std::string("contract:") + c.Name,
+      [&c, &backend](const Capture& heard, Verdict& v) {
+        contract::Report report;
+        c.Judge(heard, backend, report);
+        for (const std::string& failure : report.Failures) v.Check(false, failure);
+      },
+      ContractFolder());
 }
 INSTANTIATE_TEST_SUITE_P(Contract, WineContractHeard, ::testing::ValuesIn(contract::HeardCases()),
                          [](const auto& param) { return std::string(param.param.Name); });
@@ -324,8 +327,7 @@ soundtest::Steadiness HearTheme(const std::string& playerCase) {
 TEST(WineSound, OverAWholeLoopTheThemeIsDelayedOnlyByWinesOwnSilences) {
   const soundtest::Steadiness s = HearTheme("theme-loop");
   ASSERT_TRUE(s.Found) << soundtest::Describe(s);
-  EXPECT_NEAR(s.PeriodErrorMs, s.GapMsInLoop, 20.0 + 0.1 * s.GapMsInLoop)
-      << soundtest::Describe(s);
+  EXPECT_NEAR(s.PeriodErrorMs, s.GapMsInLoop, 20.0 + 0.1 * s.GapMsInLoop) << soundtest::Describe(s);
 }
 
 }  // namespace

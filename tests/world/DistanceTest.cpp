@@ -130,7 +130,8 @@ class StepDistanceTest : public WorldTest {
     std::uniform_real_distribution<float> offset(-half, half);
     std::uniform_real_distribution<float> speed(-250.0f, 250.0f);
     std::uniform_int_distribution<int> kind(0, 3);
-    for (int i = 1; i <= mUnit::MaxLive; ++i) AddAlien(kind(gen), cx + offset(gen), cy + offset(gen));
+    for (int i = 1; i <= mUnit::MaxLive; ++i)
+      AddAlien(kind(gen), cx + offset(gen), cy + offset(gen));
     for (int i = 1; i <= mUnit::MaxLive; ++i) {
       mUnit::Bullets[++mUnit::BulletCount] = {cx + offset(gen), speed(gen), cy + offset(gen),
                                               speed(gen), mUnit::BulletLife};
@@ -175,7 +176,8 @@ TEST_F(StepDistanceTest, BulletsAtTheLastFloatsEitherSideOfSixteenUnits) {
     support::SaveWorld(start);
     mPhysics::StepWorld(10);
     std::vector<std::pair<float, float>> ends;
-    for (int i = 1; i <= mUnit::AlienCount; ++i) ends.emplace_back(mUnit::Aliens[i].X, mUnit::Aliens[i].Y);
+    for (int i = 1; i <= mUnit::AlienCount; ++i)
+      ends.emplace_back(mUnit::Aliens[i].X, mUnit::Aliens[i].Y);
 
     support::RestoreWorld(start);
     support::ClearEffects();

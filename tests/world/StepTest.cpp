@@ -116,7 +116,7 @@ TEST_F(StepTest, AliensFollowEachOtherAfter51To151Steps) {
   }
   EXPECT_GE(shortest, 51);
   EXPECT_LE(longest, 151);
-  EXPECT_LT(shortest, 70);   // the draws cover the range
+  EXPECT_LT(shortest, 70);  // the draws cover the range
   EXPECT_GT(longest, 130);
 }
 

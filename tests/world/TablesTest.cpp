@@ -49,7 +49,7 @@ TEST_F(TablesTest, BulletVelocityAddsTheShipsVelocityAlongTheHeading) {
     float expectVX, expectVY;
   };
   const Case cases[] = {
-      {0.0f, 0.0f, 0.0f, 0.0f, 200.0f},                                 // straight down
+      {0.0f, 0.0f, 0.0f, 0.0f, 200.0f},                                // straight down
       {50.0f, 0.0f, std::numbers::pi_v<float> / 2.0f, -150.0f, 0.0f},  // left, against the ship
       {0.0f, -30.0f, std::numbers::pi_v<float>, 0.0f, -230.0f},        // up
   };
@@ -173,8 +173,8 @@ TEST_F(TablesTest, ParticleIsMovedInExactly100StepsAndRemovedInThe101st) {
 TEST_F(TablesTest, BulletPassRemovesAndReexamines) {
   struct Case {
     const char* name;
-    std::vector<float> lives;     // Life of the bullets A, B, C, ... before the step
-    std::vector<float> survivors; // X of the bullets left, in table order (X tells them apart)
+    std::vector<float> lives;      // Life of the bullets A, B, C, ... before the step
+    std::vector<float> survivors;  // X of the bullets left, in table order (X tells them apart)
   };
   const std::vector<Case> cases = {
       {"middle spent", {3, 0, 3}, {0, 2}},

@@ -29,8 +29,7 @@ class WorldTest : public ::testing::Test {
   }
 
   static void AddAlien(int kind, float x, float y) {
-    mUnit::Aliens[++mUnit::AlienCount] = {kind, x, y,
-                                          mUnit::HealthBase + mUnit::HealthStep * kind};
+    mUnit::Aliens[++mUnit::AlienCount] = {kind, x, y, mUnit::HealthBase + mUnit::HealthStep * kind};
   }
 
   // A bullet that stays where it is put.

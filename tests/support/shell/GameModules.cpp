@@ -34,7 +34,8 @@ namespace mGL {
 void InitGL(os::HDC hDC) { standin::Record(hDC ? "InitGL(dc)" : "InitGL(null)"); }
 void ShutdownGL() { standin::Record("ShutdownGL"); }
 void LoadTexture(const std::string& path, int slot, int filter) {
-  standin::Record("LoadTexture(" + path + "," + std::to_string(slot) + "," + std::to_string(filter) + ")");
+  standin::Record("LoadTexture(" + path + "," + std::to_string(slot) + "," +
+                  std::to_string(filter) + ")");
 }
 }  // namespace mGL
 
@@ -47,12 +48,14 @@ namespace mAudio {
 void InitAudio() { standin::Record("InitAudio"); }
 void ShutdownAudio() { standin::Record("ShutdownAudio"); }
 void LoadSound(const std::string& path, int slot, bool isSample, bool looping) {
-  standin::Record("LoadSound(" + path + "," + std::to_string(slot) + "," + (isSample ? "sample" : "stream") +
-                  "," + (looping ? "loop" : "once") + ")");
+  standin::Record("LoadSound(" + path + "," + std::to_string(slot) + "," +
+                  (isSample ? "sample" : "stream") + "," + (looping ? "loop" : "once") + ")");
 }
-void PlayEffect(int slot, float, float, float) { standin::Record("PlayEffect(" + std::to_string(slot) + ")"); }
+void PlayEffect(int slot, float, float, float) {
+  standin::Record("PlayEffect(" + std::to_string(slot) + ")");
+}
 void PlayMusic(int slot, float pan, float volume, float pitchFactor) {
-  standin::Record("PlayMusic(" + std::to_string(slot) + "," + std::to_string(pan) + "," + std::to_string(volume) +
-                  "," + std::to_string(pitchFactor) + ")");
+  standin::Record("PlayMusic(" + std::to_string(slot) + "," + std::to_string(pan) + "," +
+                  std::to_string(volume) + "," + std::to_string(pitchFactor) + ")");
 }
 }  // namespace mAudio

@@ -27,8 +27,10 @@ bool StartPrivateX(bool withGlx, const char* screen) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return false;
   const std::string fd = std::to_string(pipeEnds[1]);
-  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen,
-                                   "-nolisten", "tcp", withGlx ? "+extension" : "-extension", "GLX"};
+  std::vector<std::string> args = {"Xvfb",      "-displayfd", fd,
+                                   "-screen",   "0",          screen,
+                                   "-nolisten", "tcp",        withGlx ? "+extension" : "-extension",
+                                   "GLX"};
   Server = fork();
   if (Server < 0) return false;
   if (Server == 0) {

@@ -11,8 +11,8 @@ extern "C" {
 void glClear(GLbitfield mask) { standin::Record("glClear(" + std::to_string(mask) + ")"); }
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
-  standin::Record("glViewport(" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
-                  std::to_string(height) + ")");
+  standin::Record("glViewport(" + std::to_string(x) + "," + std::to_string(y) + "," +
+                  std::to_string(width) + "," + std::to_string(height) + ")");
 }
 
 }  // extern "C"
