@@ -30,7 +30,7 @@ window_manager=(openbox)
 # Everything the test command runs: every role above, and the tools only the tests use.
 testing=(
   "${browser[@]}" "${deb[@]}" "${windows[@]}" "${test_libraries[@]}" "${x_driving[@]}" "${window_manager[@]}"
-  git clang libclang-rt-14-dev
+  git clang libclang-rt-14-dev clang-format clang-tidy
   lintian desktop-file-utils appstream debootstrap
   chromium firefox-esr
   wine wine64 unzip bc pulseaudio pulseaudio-utils

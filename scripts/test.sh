@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: first the optimised build, then the
-# AddressSanitizer + UndefinedBehaviorSanitizer build, then the browser build in Chromium and Firefox,
-# then the Windows build under Wine.
+# Installs what is missing, builds, and runs every test: first the optimised build and the habits
+# (the layout, clang-tidy, the thread-sanitizer build of the sound library), then the
+# AddressSanitizer + UndefinedBehaviorSanitizer build, then the browser build in Chromium and
+# Firefox, then the Windows build under Wine.
 # Without a display, under Xvfb.
 # Once the optimised build is made, the other three build beside the tests in the scheduler's idle
 # class: they take only the processor time that the tests leave, so a test that judges timing has
@@ -80,6 +81,7 @@ stage "default build" bash scripts/build.sh default
 build_beside asan web windows
 jobs=$(nproc)
 stage "default ctest" ctest_on_display --preset default -j "$jobs"
+stage "habits" bash scripts/check.sh
 await_build asan
 stage "asan ctest" ctest_on_display --preset asan -j "$jobs"
 await_build web
