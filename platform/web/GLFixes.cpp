@@ -116,6 +116,7 @@ std::size_t PictureBytes(GLsizei width, GLsizei height, GLenum format, GLenum ty
 // the lost texture objects, and its immediate-mode emulation the lost buffers and shaders.
 // Fresh texture objects take the old names, and the emulation sets itself up again, keeping
 // the current colour.
+// clang-format off
 EM_JS(void, ResetEmulation, (), {
   const context = GL.currentContext;
   if (!context) return;
@@ -129,13 +130,14 @@ EM_JS(void, ResetEmulation, (), {
   GLImmediate.lastArrayBuffer = null;
   GLImmediate.lastProgram = null;
   GLImmediate.fixedFunctionProgram = null;
-  GL.textures.forEach((texture, name) = > {
+  GL.textures.forEach((texture, name) => {
     if (!texture) return;
     const fresh = GLctx.createTexture();
     fresh.name = name;
     GL.textures[name] = fresh;
   });
 });
+// clang-format on
 
 // An upload as WebGL needs it: on WebGL 1 a picture with a side not a power of two clamps.
 void Upload(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,

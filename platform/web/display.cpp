@@ -146,20 +146,21 @@ EM_BOOL OnMouse(int eventType, const EmscriptenMouseEvent* event, void*) {
 // The canvas's size on the page, watched: the page's layout and full screen change it. The
 // device's pixels to the CSS pixel (a zoom, a move to another screen) are looked at on every
 // pass of the game's loop instead, as no event reliably tells of them.
+// clang-format off
 EM_JS(void, WatchCanvasSize, (), {
   const canvas = document.getElementById('canvas');
-  if (window.ResizeObserver) new ResizeObserver(() = > _VexmoorCanvasResized()).observe(canvas);
-  window.addEventListener('resize', () = > _VexmoorCanvasResized());
+  if (window.ResizeObserver) new ResizeObserver(() => _VexmoorCanvasResized()).observe(canvas);
+  window.addEventListener('resize', () => _VexmoorCanvasResized());
 });
+// clang-format on
 
 // A page that really goes away is the window's close, never refused. A page kept in the
 // browser's back/forward cache is not closed: when it is shown again the game goes on.
+// clang-format off
 EM_JS(void, WatchPageGone, (), {
-  window.addEventListener(
-      'pagehide', (event) = > {
-        if (!event.persisted) _VexmoorPageGone();
-      });
+  window.addEventListener('pagehide', (event) => { if (!event.persisted) _VexmoorPageGone(); });
 });
+// clang-format on
 
 // The canvas's WebGL context, WebGL 2 where the browser has it: WebGL 2 samples the 1024 x 768
 // title picture as desktop GL does, WebGL 1 only with the clamping GLFixes gives it. 0 when the
@@ -330,10 +331,12 @@ bool wglMakeCurrent(HDC hdc, HGLRC context) {
   if (emscripten_webgl_make_context_current(handle) != EMSCRIPTEN_RESULT_SUCCESS) return false;
   if (!EmulationReady) {
     // The immediate-mode emulation sets itself up from the callbacks a new context runs.
+    // clang-format off
     EM_ASM({
       Module.useWebGL = true;
       Browser.moduleContextCreatedCallbacks.forEach(function(callback) { callback(); });
     });
+    // clang-format on
     EmulationReady = true;
   }
   return true;

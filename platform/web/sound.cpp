@@ -53,121 +53,96 @@ bool Waiting = false;  // the game waits for a sound to be decoded whole: the ti
 // kMissingFile when the file cannot be read, 0 when it is no mono or stereo sound the browser
 // decodes. The decoded sounds live in the page, numbered from 1; whole is set once a sound is
 // decoded to its end.
-EM_ASYNC_JS(double, DecodeInBrowser,
-            (const char* path, int decodeRate, int firstPartBytes, int* sound, int* channels,
-             int* rate, int* whole),
-            {
-              let bytes;
-              try {
-                bytes = FS.readFile(UTF8ToString(path));
-              } catch (unreadable) {
-                return -1;
-              }
-              const Offline = self.OfflineAudioContext || self.webkitOfflineAudioContext;
-              if (!Offline || bytes.length == 0) return 0;
-              // The browsers read no 64-bit float WAV: such a file is handed to them as 32-bit
-              // float.
-              const narrow = (b) = > {
-                const view = new DataView(b.buffer, b.byteOffset, b.length);
-                const id = (at) = > String.fromCharCode(b[at], b[at + 1], b[at + 2], b[at + 3]);
-                if (b.length < 12 || id(0) != 'RIFF' || id(8) != 'WAVE') return b;
-                let fmt = -1;
-                let data = -1;
-                let dataBytes = 0;
-                for (let at = 12; at + 8 <= b.length;) {
-                  const length = view.getUint32(at + 4, true);
-                  if (id(at) == 'fmt ' && length >= 16) fmt = at + 8;
-                  if (id(at) == 'data') {
-                    data = at + 8;
-                    dataBytes = Math.min(length, b.length - data);
-                    break;
-                  }
-                  at += 8 + length + (length & 1);
-                }
-                if (fmt < 0 || data < 0 || fmt + 16 > b.length) return b;
-                let tag = view.getUint16(fmt, true);
-                if (tag == 0xFFFE && fmt + 26 <= b.length) tag = view.getUint16(fmt + 24, true);
-                const channels = view.getUint16(fmt + 2, true);
-                const rate = view.getUint32(fmt + 4, true);
-                if (tag != 3 || view.getUint16(fmt + 14, true) != 64 || channels < 1) return b;
-                const samples = Math.floor(dataBytes / 8);
-                const out = new Uint8Array(44 + samples * 4);
-                const w = new DataView(out.buffer);
-                const put = (at, text) = > {
-                  for (let i = 0; i < 4; ++i) out[at + i] = text.charCodeAt(i);
-                };
-                put(0, 'RIFF');
-                w.setUint32(4, 36 + samples * 4, true);
-                put(8, 'WAVE');
-                put(12, 'fmt ');
-                w.setUint32(16, 16, true);
-                w.setUint16(20, 3, true);
-                w.setUint16(22, channels, true);
-                w.setUint32(24, rate, true);
-                w.setUint32(28, rate * channels * 4, true);
-                w.setUint16(32, channels * 4, true);
-                w.setUint16(34, 32, true);
-                put(36, 'data');
-                w.setUint32(40, samples * 4, true);
-                for (let i = 0; i < samples; ++i)
-                  w.setFloat32(44 + 4 * i, view.getFloat64(data + 8 * i, true), true);
-                return out;
-              };
-              bytes = narrow(bytes);
-              const decode = async(part) = > {
-                try {
-                  const copy = part.buffer.slice(part.byteOffset, part.byteOffset + part.length);
-                  const decoded = await new Offline(1, 1, decodeRate).decodeAudioData(copy);
-                  const count = decoded.numberOfChannels;
-                  if (count < 1 || count > 2 || decoded.length == 0) return null;
-                  return {
-                    channels :
-                        Array.from({length : count}, (unused, c) = > decoded.getChannelData(c)),
-                    rate : decoded.sampleRate
-                  };
-                } catch (undecodable) {
-                  return null;
-                }
-              };
-              const sounds = Module.vexmoorSounds || (Module.vexmoorSounds = [null]);
-              let entry = null;
-              if (bytes.length > firstPartBytes) {
-                const first = await decode(bytes.subarray(0, firstPartBytes));
-                if (first) {
-                  entry = {data : first, usable : 0, whole : false};
-                  entry.ready = decode(bytes).then((all) = > {
-                    // A file that breaks after its first part ends where that part's sound does.
-                    entry.data = all && all.channels.length == first.channels.length &&
-                                         all.rate == first.rate
-                                     ? all
-                                     : first;
-                    entry.usable = entry.data.channels[0].length;
-                    entry.whole = true;
-                  });
-                  entry.estimate =
-                      Math.round(first.channels[0].length * bytes.length / firstPartBytes);
-                }
-              }
-              if (!entry) {
-                const all = await decode(bytes);
-                if (!all) return 0;
-                entry = {
-                  data : all,
-                  usable : all.channels[0].length,
-                  whole : true,
-                  ready : Promise.resolve()
-                };
-              }
-              sounds.push(entry);
-              HEAP32[sound >> 2] = sounds.length - 1;
-              HEAP32[channels >> 2] = entry.data.channels.length;
-              HEAP32[rate >> 2] = entry.data.rate;
-              HEAP32[whole >> 2] = entry.whole ? 1 : 0;
-              return entry.whole ? entry.usable : entry.estimate;
-            });
+// clang-format off
+EM_ASYNC_JS(double, DecodeInBrowser, (const char* path, int decodeRate, int firstPartBytes, int* sound, int* channels, int* rate, int* whole), {
+  let bytes;
+  try {
+    bytes = FS.readFile(UTF8ToString(path));
+  } catch (unreadable) {
+    return -1;
+  }
+  const Offline = self.OfflineAudioContext || self.webkitOfflineAudioContext;
+  if (!Offline || bytes.length == 0) return 0;
+  // The browsers read no 64-bit float WAV: such a file is handed to them as 32-bit float.
+  const narrow = (b) => {
+    const view = new DataView(b.buffer, b.byteOffset, b.length);
+    const id = (at) => String.fromCharCode(b[at], b[at + 1], b[at + 2], b[at + 3]);
+    if (b.length < 12 || id(0) != 'RIFF' || id(8) != 'WAVE') return b;
+    let fmt = -1;
+    let data = -1;
+    let dataBytes = 0;
+    for (let at = 12; at + 8 <= b.length;) {
+      const length = view.getUint32(at + 4, true);
+      if (id(at) == 'fmt ' && length >= 16) fmt = at + 8;
+      if (id(at) == 'data') {
+        data = at + 8;
+        dataBytes = Math.min(length, b.length - data);
+        break;
+      }
+      at += 8 + length + (length & 1);
+    }
+    if (fmt < 0 || data < 0 || fmt + 16 > b.length) return b;
+    let tag = view.getUint16(fmt, true);
+    if (tag == 0xFFFE && fmt + 26 <= b.length) tag = view.getUint16(fmt + 24, true);
+    const channels = view.getUint16(fmt + 2, true);
+    const rate = view.getUint32(fmt + 4, true);
+    if (tag != 3 || view.getUint16(fmt + 14, true) != 64 || channels < 1) return b;
+    const samples = Math.floor(dataBytes / 8);
+    const out = new Uint8Array(44 + samples * 4);
+    const w = new DataView(out.buffer);
+    const put = (at, text) => { for (let i = 0; i < 4; ++i) out[at + i] = text.charCodeAt(i); };
+    put(0, 'RIFF'); w.setUint32(4, 36 + samples * 4, true); put(8, 'WAVE');
+    put(12, 'fmt '); w.setUint32(16, 16, true); w.setUint16(20, 3, true);
+    w.setUint16(22, channels, true); w.setUint32(24, rate, true);
+    w.setUint32(28, rate * channels * 4, true); w.setUint16(32, channels * 4, true);
+    w.setUint16(34, 32, true); put(36, 'data'); w.setUint32(40, samples * 4, true);
+    for (let i = 0; i < samples; ++i) w.setFloat32(44 + 4 * i, view.getFloat64(data + 8 * i, true), true);
+    return out;
+  };
+  bytes = narrow(bytes);
+  const decode = async (part) => {
+    try {
+      const copy = part.buffer.slice(part.byteOffset, part.byteOffset + part.length);
+      const decoded = await new Offline(1, 1, decodeRate).decodeAudioData(copy);
+      const count = decoded.numberOfChannels;
+      if (count < 1 || count > 2 || decoded.length == 0) return null;
+      return { channels: Array.from({ length: count }, (unused, c) => decoded.getChannelData(c)), rate: decoded.sampleRate };
+    } catch (undecodable) {
+      return null;
+    }
+  };
+  const sounds = Module.vexmoorSounds || (Module.vexmoorSounds = [null]);
+  let entry = null;
+  if (bytes.length > firstPartBytes) {
+    const first = await decode(bytes.subarray(0, firstPartBytes));
+    if (first) {
+      entry = { data: first, usable: 0, whole: false };
+      entry.ready = decode(bytes).then((all) => {
+        // A file that breaks after its first part ends where that part's sound does.
+        entry.data = all && all.channels.length == first.channels.length && all.rate == first.rate ? all : first;
+        entry.usable = entry.data.channels[0].length;
+        entry.whole = true;
+      });
+      entry.estimate = Math.round(first.channels[0].length * bytes.length / firstPartBytes);
+    }
+  }
+  if (!entry) {
+    const all = await decode(bytes);
+    if (!all) return 0;
+    entry = { data: all, usable: all.channels[0].length, whole: true, ready: Promise.resolve() };
+  }
+  sounds.push(entry);
+  HEAP32[sound >> 2] = sounds.length - 1;
+  HEAP32[channels >> 2] = entry.data.channels.length;
+  HEAP32[rate >> 2] = entry.data.rate;
+  HEAP32[whole >> 2] = entry.whole ? 1 : 0;
+  return entry.whole ? entry.usable : entry.estimate;
+});
+// clang-format on
 
 // Up to frames frames from the frame at, as 16-bit samples, channels interleaved: fewer only at
 // the sound's end, kNotYet while the sound is not yet decoded whole.
+// clang-format off
 EM_JS(int, ReadInBrowser, (int sound, double at, std::int16_t* pcm, int frames), {
   const entry = Module.vexmoorSounds[sound];
   if (!entry.whole) return -1;
@@ -184,10 +159,15 @@ EM_JS(int, ReadInBrowser, (int sound, double at, std::int16_t* pcm, int frames),
   }
   return got;
 });
+// clang-format on
 
+// clang-format off
 EM_ASYNC_JS(void, WaitForWhole, (int sound), { await Module.vexmoorSounds[sound].ready; });
+// clang-format on
 
+// clang-format off
 EM_JS(void, ForgetInBrowser, (int sound), { Module.vexmoorSounds[sound] = null; });
+// clang-format on
 
 void FeedTick(void*) {
   if (!Waiting) core::FeedStreams();
@@ -209,7 +189,9 @@ bool Broken(const char* path, std::int64_t size) {
   return broken;
 }
 
+// clang-format off
 EM_JS(void, ScheduleAhead, (double seconds), { AL.QUEUE_LOOKAHEAD = seconds; });
+// clang-format on
 
 }  // namespace
 

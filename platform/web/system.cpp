@@ -22,20 +22,19 @@ constexpr double CounterWrap = 4294967296.0;  // 2^32 milliseconds
 bool Leaving = false;  // the page is going for good: there is nothing left to hand the thread to
 
 // A sleep the page can end early: the thread goes back to the browser until the time is up.
+// clang-format off
 EM_ASYNC_JS(void, SleepInPage, (double milliseconds), {
-  await new Promise((done) = > {
+  await new Promise((done) => {
     const timer = setTimeout(done, milliseconds);
-    Module.vexmoorEndSleep = () = > {
-      clearTimeout(timer);
-      done();
-    };
+    Module.vexmoorEndSleep = () => { clearTimeout(timer); done(); };
   });
   Module.vexmoorEndSleep = null;
 });
+// clang-format on
 
-EM_JS(void, EndSleepInPage, (), {
-  if (Module.vexmoorEndSleep) Module.vexmoorEndSleep();
-});
+// clang-format off
+EM_JS(void, EndSleepInPage, (), { if (Module.vexmoorEndSleep) Module.vexmoorEndSleep(); });
+// clang-format on
 
 }  // namespace
 

@@ -13,20 +13,31 @@ namespace contract {
 
 namespace {
 
-EM_ASYNC_JS(int, AskMachine, (const char* request),
-            { return (await window.vexmoorMachine(UTF8ToString(request))) ? 1 : 0; });
+// clang-format off
+EM_ASYNC_JS(int, AskMachine, (const char* request), {
+  return (await window.vexmoorMachine(UTF8ToString(request))) ? 1 : 0;
+});
+// clang-format on
 
 // A request the page does not wait for: the one that ends the page.
+// clang-format off
 EM_JS(void, TellMachine, (const char* request), { window.vexmoorMachine(UTF8ToString(request)); });
+// clang-format on
 
+// clang-format off
 EM_JS(int, CanvasSide, (int vertical), {
   const box = document.getElementById('canvas').getBoundingClientRect();
   return Math.round(vertical ? box.height : box.width);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, PageTitle, (char* text, int size), { stringToUTF8(document.title, text, size); });
+// clang-format on
 
+// clang-format off
 EM_JS(double, PageMilliseconds, (), { return performance.now(); });
+// clang-format on
 
 bool Ask(const std::string& request) { return AskMachine(request.c_str()) != 0; }
 
@@ -120,28 +131,22 @@ bool RequestClose() {
 // that moment, comes from the page itself, once the game's own watch (set up first, so run
 // first) has queued the close. The wait ends there, and the case goes on inside the page's
 // last moment, as the game's last passes do.
+// clang-format off
 EM_ASYNC_JS(void, LeaveWithInputBehind, (int x, int y), {
-  await new Promise((resolve) = > {
-    window.addEventListener(
-        'pagehide', () = > {
-          const canvas = document.getElementById('canvas');
-          const box = canvas.getBoundingClientRect();
-          const at = (dx) = > ({
-                              bubbles : true,
-                              button : 0,
-                              buttons : 1,
-                              clientX : box.left + x + dx,
-                              clientY : box.top + y + dx
-                            });
-          window.dispatchEvent(
-              new KeyboardEvent('keydown', {bubbles : true, code : 'KeyA', key : 'a'}));
-          canvas.dispatchEvent(new MouseEvent('mousedown', at(0)));
-          canvas.dispatchEvent(new MouseEvent('mousemove', at(5)));
-          resolve();
-        });
+  await new Promise((resolve) => {
+    window.addEventListener('pagehide', () => {
+      const canvas = document.getElementById('canvas');
+      const box = canvas.getBoundingClientRect();
+      const at = (dx) => ({ bubbles: true, button: 0, buttons: 1, clientX: box.left + x + dx, clientY: box.top + y + dx });
+      window.dispatchEvent(new KeyboardEvent('keydown', { bubbles: true, code: 'KeyA', key: 'a' }));
+      canvas.dispatchEvent(new MouseEvent('mousedown', at(0)));
+      canvas.dispatchEvent(new MouseEvent('mousemove', at(5)));
+      resolve();
+    });
     window.vexmoorMachine('leave');
   });
 });
+// clang-format on
 
 bool RequestCloseWithInputBehind(int x, int y) {
   LeaveWithInputBehind(x, y);
