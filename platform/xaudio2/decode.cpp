@@ -14,6 +14,7 @@
 
 #include "platform/sound_backend.h"
 #include "platform/win32/path.h"
+#include "platform/xaudio2/pcm_format.h"
 
 namespace snd {
 namespace backend {
@@ -248,13 +249,7 @@ bool ReadMp3Layout(HANDLE file, Decoder& d, Mp3Header& h) {
 }
 
 bool OpenAcm(Decoder& d) {
-  WAVEFORMATEX pcm{};
-  pcm.wFormatTag = WAVE_FORMAT_PCM;
-  pcm.nChannels = static_cast<WORD>(d.Channels);
-  pcm.nSamplesPerSec = static_cast<DWORD>(d.Rate);
-  pcm.wBitsPerSample = 16;
-  pcm.nBlockAlign = static_cast<WORD>(2 * d.Channels);
-  pcm.nAvgBytesPerSec = pcm.nSamplesPerSec * pcm.nBlockAlign;
+  WAVEFORMATEX pcm = Pcm16Format(d.Channels, d.Rate);
   HACMSTREAM stream = nullptr;
   auto* coded = reinterpret_cast<WAVEFORMATEX*>(d.Format.data());
   if (acmStreamOpen(&stream, nullptr, coded, &pcm, nullptr, 0, 0, 0) != MMSYSERR_NOERROR) {
