@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/virtual_keys.h"
 #include "window/fViewport.h"
 
 namespace os {
@@ -31,10 +32,10 @@ struct ControlRow {
 };
 
 constexpr ControlRow ControlTable[] = {
-    {37, DpadLeft | StickLeft},        // Left: turn left
-    {39, DpadRight | StickRight},      // Right: turn right
-    {38, DpadUp | StickUp | Trigger},  // Up: thrust
-    {17, FaceA | FaceX},               // Ctrl: fire
+    {VirtualKeyLeft, DpadLeft | StickLeft},
+    {VirtualKeyRight, DpadRight | StickRight},
+    {VirtualKeyUp, DpadUp | StickUp | Trigger},
+    {VirtualKeyControl, FaceA | FaceX},
 };
 constexpr int ControlCount = static_cast<int>(std::size(ControlTable));
 

@@ -149,11 +149,22 @@ void FeedStreams();
 
 // Reads `bytes` bytes of an open file from `offset` into `into`; the bytes read, 0 at its end.
 using ReadAt = std::int64_t (*)(void* file, std::int64_t offset, void* into, std::int64_t bytes);
+// Where a RIFF WAVE file's sound data lies: the first data chunk's bytes, from Offset (just past
+// the chunk's header) for Length bytes. A length field of 0xFFFFFFFF is what recorders leave when
+// they could not go back to fill it in: "to the end", and Length is then what the file holds from
+// Offset on. Found is false for a file that is not RIFF WAVE or has no data chunk. The length is
+// the one claimed, which WavDataBroken judges; a backend that reads the data itself takes both
+// from here.
+struct WavData {
+  bool Found = false;
+  std::int64_t Offset = 0;
+  std::int64_t Length = 0;
+};
+WavData FindWavData(ReadAt read, void* file, std::int64_t fileSize);
 // Called by a backend's OpenDecoder on any file of fileSize bytes: true for a RIFF WAVE file
 // whose data chunk claims more bytes than the file holds, so that it has been cut short, or
-// claims none at all, an empty sound that some decoders would read to the end regardless. A
-// length of 0xFFFFFFFF is what recorders leave when they could not go back to fill it in: "to
-// the end". Any other file is for the decoder to judge.
+// claims none at all, an empty sound that some decoders would read to the end regardless ("to
+// the end" is never cut short). Any other file is for the decoder to judge.
 bool WavDataBroken(ReadAt read, void* file, std::int64_t fileSize);
 
 // Called by the backends that read WAV themselves: turns samples integer PCM of 8 (unsigned),

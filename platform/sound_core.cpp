@@ -395,11 +395,11 @@ void FeedStreams() {
   backend::CloseLost();
 }
 
-bool WavDataBroken(ReadAt read, void* file, std::int64_t fileSize) {
+WavData FindWavData(ReadAt read, void* file, std::int64_t fileSize) {
   unsigned char header[8];
   if (read(file, 0, header, 4) != 4 || std::memcmp(header, "RIFF", 4) != 0 ||
       read(file, 8, header, 4) != 4 || std::memcmp(header, "WAVE", 4) != 0) {
-    return false;
+    return {};
   }
   std::int64_t at = 12;
   while (read(file, at, header, sizeof header) == static_cast<std::int64_t>(sizeof header)) {
@@ -407,11 +407,16 @@ bool WavDataBroken(ReadAt read, void* file, std::int64_t fileSize) {
         header[4] | header[5] << 8 | header[6] << 16 | static_cast<std::uint32_t>(header[7]) << 24;
     at += 8;
     if (std::memcmp(header, "data", 4) == 0) {
-      return length == 0 || (length != 0xFFFFFFFFu && at + length > fileSize);
+      return {true, at, length == 0xFFFFFFFFu ? fileSize - at : std::int64_t{length}};
     }
     at += static_cast<std::int64_t>(length) + (length & 1);
   }
-  return false;
+  return {};
+}
+
+bool WavDataBroken(ReadAt read, void* file, std::int64_t fileSize) {
+  const WavData data = FindWavData(read, file, fileSize);
+  return data.Found && (data.Length == 0 || data.Offset + data.Length > fileSize);
 }
 
 bool PcmToShort(const unsigned char* bytes, int bits, bool isFloat, std::int64_t samples,

@@ -10,6 +10,12 @@ namespace os {
 
 constexpr int NoVirtualKey = -1;
 
+// The codes of the game's controls, which the table gives these keys and the pad's mapping holds.
+constexpr int VirtualKeyControl = 17;  // either Ctrl: fire
+constexpr int VirtualKeyLeft = 37;     // turn left
+constexpr int VirtualKeyUp = 38;       // thrust
+constexpr int VirtualKeyRight = 39;    // turn right
+
 // The virtual-key code of the physical key with this usage, or NoVirtualKey.
 int VirtualKeyOfUsage(int usage);
 

@@ -1,6 +1,8 @@
 // The simulation step: every rule of a game in progress, one fixed step at a time.
 #pragma once
 
+#include "platform/virtual_keys.h"
+
 namespace mPhysics {
 
 constexpr float TurnRate = 4.1887903f;         // radians per second (240 degrees)
@@ -28,11 +30,11 @@ constexpr float TrailSpread = 5.0f;  // units
 constexpr int BurstCount = 50;
 constexpr float BurstSpread = 15.0f;  // units
 
-// Virtual-key codes of the controls.
-constexpr int KeyLeft = 37;
-constexpr int KeyRight = 39;
-constexpr int KeyUp = 38;
-constexpr int KeyCtrl = 17;
+// Virtual-key codes of the controls, as the key table gives them.
+constexpr int KeyLeft = os::VirtualKeyLeft;
+constexpr int KeyRight = os::VirtualKeyRight;
+constexpr int KeyUp = os::VirtualKeyUp;
+constexpr int KeyCtrl = os::VirtualKeyControl;
 
 // Sound slots of the effects; Main loads the sounds into them.
 constexpr int SoundShoot = 1;

@@ -1,8 +1,6 @@
 // The sound library's backend with no output: it reads PCM and float WAV itself and keeps
 // every voice's time as a mixer would, but plays nothing. It runs the whole library, and its
 // conformance suite, on a machine with no sound at all; ADPCM and MP3 it refuses as undecodable.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/posix/regular_file.h"
 #include "platform/sound_backend.h"
 #include "platform/sound_feeder.h"
 
@@ -108,9 +107,9 @@ bool ReadLayout(int descriptor, std::int64_t size, Decoder& d) {
       }
     } else if (std::memcmp(chunk, "data", 4) == 0) {
       if (blockAlign == 0) return false;
-      const std::int64_t bytes = length == 0xFFFFFFFFu ? size - at : length;
-      d.DataStart = at;
-      d.Frames = bytes / blockAlign;
+      const core::WavData data = core::FindWavData(ReadAt, &fd, size);
+      d.DataStart = data.Offset;
+      d.Frames = data.Length / blockAlign;
       d.Descriptor = descriptor;
       return d.Frames > 0;
     }
@@ -159,14 +158,14 @@ void Ready(int voice, bool isStream, int sound, bool looping) {
 }  // namespace
 
 FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) {
-  const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return FMOD_ERR_FILE_NOTFOUND;
-  struct stat status {};
+  const posix::RegularFile opened = posix::OpenRegularFile(path);
+  if (opened.Missing) return FMOD_ERR_FILE_NOTFOUND;
+  if (opened.Descriptor < 0) return FMOD_ERR_FORMAT;
+  const int descriptor = opened.Descriptor;
   Decoder d;
   int fd = descriptor;
-  const bool ok = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-                  !core::WavDataBroken(ReadAt, &fd, status.st_size) &&
-                  ReadLayout(descriptor, status.st_size, d);
+  const bool ok =
+      !core::WavDataBroken(ReadAt, &fd, opened.Size) && ReadLayout(descriptor, opened.Size, d);
   if (!ok) {
     close(descriptor);
     return FMOD_ERR_FORMAT;

@@ -5,9 +5,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
-#include <fcntl.h>
 #include <sndfile.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +14,7 @@
 
 #include "platform/openal/voices.h"
 #include "platform/posix/quiet.h"
+#include "platform/posix/regular_file.h"
 #include "platform/sound_backend.h"
 #include "platform/sound_feeder.h"
 
@@ -82,19 +81,15 @@ SNDFILE* OpenFromStart(int descriptor, SF_INFO* sf) {
 
 FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) {
   const posix::QuietLibraries quiet;
-  // Never waits: a FIFO or a device in place of the file would otherwise hold open() up for
-  // as long as nobody writes to it. What it is is asked of the file opened, not of the path.
-  int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return FMOD_ERR_FILE_NOTFOUND;
-  struct stat status {};
+  const posix::RegularFile opened = posix::OpenRegularFile(path);
+  if (opened.Missing) return FMOD_ERR_FILE_NOTFOUND;
+  if (opened.Descriptor < 0) return FMOD_ERR_FORMAT;
+  int descriptor = opened.Descriptor;
   SF_INFO sf{};
-  SNDFILE* file = nullptr;
-  if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
-    file = OpenFromStart(descriptor, &sf);
-  }
+  SNDFILE* file = OpenFromStart(descriptor, &sf);
   const int major = sf.format & SF_FORMAT_TYPEMASK;
   // libsndfile would quietly play the part of a cut WAV that is there.
-  if (file != nullptr && core::WavDataBroken(ReadAt, &descriptor, status.st_size)) {
+  if (file != nullptr && core::WavDataBroken(ReadAt, &descriptor, opened.Size)) {
     sf_close(file);
     file = nullptr;
   }

@@ -1,9 +1,11 @@
-// The time of day and the existence of a file, over the POSIX C library: the same on every
-// machine that has it (Linux, and the browser's emulation of it).
+// The time of day, the existence of a file and the opening of a data file, over the POSIX C
+// library: the same on every machine that has it (Linux, and the browser's emulation of it).
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <ctime>
 
+#include "platform/posix/regular_file.h"
 #include "platform/system.h"
 
 namespace os {
@@ -19,6 +21,14 @@ constexpr int SecondsPerHour = 3600;
 bool FileExists(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::FILE* OpenDataFile(const std::string& path) {
+  const int descriptor = posix::OpenRegularFile(path.c_str()).Descriptor;
+  if (descriptor < 0) return nullptr;
+  std::FILE* file = fdopen(descriptor, "rb");
+  if (!file) close(descriptor);
+  return file;
 }
 
 double TimeOfDay() {

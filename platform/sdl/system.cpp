@@ -1,11 +1,8 @@
-// The clock, sleeping, the executable's folder and the opening of a data file, over SDL2 and the
-// C library. The time of day and the existence of a file are posix/system.cpp's.
+// The clock, sleeping and the executable's folder, over SDL2 and the C library. The time of day,
+// the existence of a file and the opening of a data file are posix/system.cpp's.
 #include "platform/system.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <ctime>
 
@@ -39,25 +36,6 @@ std::string ExecutableFolder() {
     SDL_free(base);
   }
   return folder;
-}
-
-// The kind of file is judged on what was opened, not on the path beforehand, which could name
-// something else by the time of the open. Opening never waits: a named pipe with no writer
-// would hold the open forever. A regular file's reads never wait in any case, so the stream
-// reads it as usual once the flag is off again.
-std::FILE* OpenDataFile(const std::string& path) {
-  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return nullptr;
-  struct stat info {};
-  const int flags = fcntl(descriptor, F_GETFL);
-  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-      fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    close(descriptor);
-    return nullptr;
-  }
-  std::FILE* file = fdopen(descriptor, "rb");
-  if (!file) close(descriptor);
-  return file;
 }
 
 }  // namespace os

@@ -9,17 +9,15 @@
 #include <AL/alc.h>
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #include "platform/openal/voices.h"
+#include "platform/posix/regular_file.h"
 #include "platform/sound_backend.h"
 
 namespace snd {
@@ -179,16 +177,6 @@ std::int64_t ReadAt(void* file, std::int64_t offset, void* into, std::int64_t by
   return got < 0 ? 0 : got;
 }
 
-// The browser would quietly play the part of a cut WAV that is there, or an empty one's whole
-// file.
-bool Broken(const char* path, std::int64_t size) {
-  int descriptor = open(path, O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return false;
-  const bool broken = core::WavDataBroken(ReadAt, &descriptor, size);
-  close(descriptor);
-  return broken;
-}
-
 // clang-format off
 EM_JS(void, ScheduleAhead, (double seconds), { AL.QUEUE_LOOKAHEAD = seconds; });
 // clang-format on
@@ -196,9 +184,14 @@ EM_JS(void, ScheduleAhead, (double seconds), { AL.QUEUE_LOOKAHEAD = seconds; });
 }  // namespace
 
 FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) {
-  struct stat file {};
-  if (stat(path, &file) != 0) return errno == ENOENT ? FMOD_ERR_FILE_NOTFOUND : FMOD_ERR_FORMAT;
-  if (!S_ISREG(file.st_mode) || Broken(path, file.st_size)) return FMOD_ERR_FORMAT;
+  posix::RegularFile opened = posix::OpenRegularFile(path);
+  if (opened.Missing) return FMOD_ERR_FILE_NOTFOUND;
+  if (opened.Descriptor < 0) return FMOD_ERR_FORMAT;
+  // The browser would quietly play the part of a cut WAV that is there, or an empty one's whole
+  // file.
+  const bool broken = core::WavDataBroken(ReadAt, &opened.Descriptor, opened.Size);
+  close(opened.Descriptor);
+  if (broken) return FMOD_ERR_FORMAT;
   int sound = 0;
   int channels = 0;
   int rate = 0;

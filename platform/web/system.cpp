@@ -1,12 +1,9 @@
-// The clock, sleeping, the game's folder and the data files, in the browser; the time of day
-// and the existence of a file are posix/system.cpp's. Sleeping hands the thread back to the
-// page, which is when it draws, plays and takes input.
+// The clock, sleeping and the game's folder, in the browser; the time of day, the existence of
+// a file and the opening of a data file are posix/system.cpp's. Sleeping hands the thread back to
+// the page, which is when it draws, plays and takes input.
 #include "platform/system.h"
 
 #include <emscripten.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 
@@ -57,18 +54,5 @@ void Sleep(std::uint32_t milliseconds) {
 }
 
 std::string ExecutableFolder() { return DataFolder; }
-
-std::FILE* OpenDataFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return nullptr;
-  }
-  std::FILE* file = fdopen(fd, "rb");
-  if (!file) close(fd);
-  return file;
-}
 
 }  // namespace os

@@ -14,6 +14,7 @@
 
 #include "platform/sound_backend.h"
 #include "platform/win32/path.h"
+#include "platform/xaudio2/pcm_format.h"
 
 namespace snd {
 namespace backend {
@@ -82,7 +83,7 @@ bool OpenAcm(Decoder& d);
 
 // The RIFF reader over the file already open: its standard I/O takes a file handle in place of
 // a name, so the path is never opened a second time.
-FMOD_RESULT OpenWav(std::int64_t fileSize, Decoder& d) {
+FMOD_RESULT OpenWav(const core::WavData& data, Decoder& d) {
   if (!SeekTo(d.File, 0)) return FMOD_ERR_FORMAT;
   MMIOINFO over{};
   over.adwInfo[0] = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(d.File));
@@ -126,12 +127,12 @@ FMOD_RESULT OpenWav(std::int64_t fileSize, Decoder& d) {
     mmioClose(riff, MMIO_FHOPEN);
     return FMOD_ERR_FORMAT;
   }
-  std::int64_t length = chunk.cksize;
-  // All ones means "to the end"; a file cut short or empty was refused before.
-  if (length == 0xFFFFFFFFll) length = fileSize - chunk.dwDataOffset;
+  // The RIFF reader stands at the data chunk the core found; a file cut short or empty was
+  // refused before.
+  const std::int64_t length = data.Length;
   d.Rate = static_cast<int>(f.nSamplesPerSec);
   d.Channels = f.nChannels;
-  d.DataStart = chunk.dwDataOffset;
+  d.DataStart = data.Offset;
   d.DataBytes = length - length % f.nBlockAlign;
   d.DataLeft = d.DataBytes;
   if (!adpcm) {
@@ -248,13 +249,7 @@ bool ReadMp3Layout(HANDLE file, Decoder& d, Mp3Header& h) {
 }
 
 bool OpenAcm(Decoder& d) {
-  WAVEFORMATEX pcm{};
-  pcm.wFormatTag = WAVE_FORMAT_PCM;
-  pcm.nChannels = static_cast<WORD>(d.Channels);
-  pcm.nSamplesPerSec = static_cast<DWORD>(d.Rate);
-  pcm.wBitsPerSample = 16;
-  pcm.nBlockAlign = static_cast<WORD>(2 * d.Channels);
-  pcm.nAvgBytesPerSec = pcm.nSamplesPerSec * pcm.nBlockAlign;
+  WAVEFORMATEX pcm = Pcm16Format(d.Channels, d.Rate);
   HACMSTREAM stream = nullptr;
   auto* coded = reinterpret_cast<WAVEFORMATEX*>(d.Format.data());
   if (acmStreamOpen(&stream, nullptr, coded, &pcm, nullptr, 0, 0, 0) != MMSYSERR_NOERROR) {
@@ -381,8 +376,9 @@ FMOD_RESULT OpenDecoder(const char* path, Decoder** decoder, DecoderInfo* info) 
     const DWORD got = ReadBytes(file, head, sizeof head);
     if (got == sizeof head && std::memcmp(head, "RIFF", 4) == 0 &&
         std::memcmp(head + 8, "WAVE", 4) == 0) {
-      result = core::WavDataBroken(ReadAt, file, size.QuadPart) ? FMOD_ERR_FORMAT
-                                                                : OpenWav(size.QuadPart, *d);
+      result = core::WavDataBroken(ReadAt, file, size.QuadPart)
+                   ? FMOD_ERR_FORMAT
+                   : OpenWav(core::FindWavData(ReadAt, file, size.QuadPart), *d);
     } else if (got >= 4) {
       result = OpenMp3(*d);
     }

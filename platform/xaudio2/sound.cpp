@@ -23,6 +23,7 @@
 
 #include "platform/sound_backend.h"
 #include "platform/sound_feeder.h"
+#include "platform/xaudio2/pcm_format.h"
 
 namespace snd {
 namespace backend {
@@ -215,13 +216,7 @@ bool TakeVoice(int voice, int channels, int rate) {
     }
   }
   if (found < 0 && PoolCount < kPoolVoices) {
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = static_cast<WORD>(channels);
-    format.nSamplesPerSec = static_cast<DWORD>(rate);
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = static_cast<WORD>(2 * channels);
-    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+    const WAVEFORMATEX format = Pcm16Format(channels, rate);
     PooledVoice& p = Pool[static_cast<std::size_t>(PoolCount)];
     if (FAILED(
             Engine->CreateSourceVoice(&p.Voice, &format, 0, MaxPitch, nullptr, nullptr, nullptr))) {

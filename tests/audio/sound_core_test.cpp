@@ -1,5 +1,5 @@
-// The two rules the sound library's core keeps for every backend that reads WAV itself: when a
-// WAV has been cut short, and how its PCM and float samples become 16-bit ones.
+// The rules the sound library's core keeps for every backend that reads WAV itself: where a
+// WAV's data lies and when it has been cut short, and how its samples become 16-bit ones.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,17 +42,19 @@ TEST(WavDataBroken, ADataChunkThatClaimsMoreThanTheFileHoldsOrNothingIsBroken) {
     std::uint32_t Claimed;   // the data chunk's length
     std::size_t Held;        // the data bytes in the file
     bool Broken;
+    std::int64_t Length;  // the data's length FindWavData gives; -1 where it finds none
   };
   const std::vector<Case> cases = {
-      {"whole", "RIFF", "WAVE", 0, 100, 100, false},
-      {"one byte short", "RIFF", "WAVE", 0, 100, 99, true},
-      {"with room to spare", "RIFF", "WAVE", 0, 100, 140, false},
-      {"all ones: to the end", "RIFF", "WAVE", 0, 0xFFFFFFFFu, 10, false},
-      {"zero: empty", "RIFF", "WAVE", 0, 0, 10, true},
-      {"after an odd chunk and its pad byte", "RIFF", "WAVE", 7, 100, 100, false},
-      {"after an odd chunk, short", "RIFF", "WAVE", 7, 100, 99, true},
-      {"no RIFF", "RIFX", "WAVE", 0, 100, 10, false},
-      {"no WAVE", "RIFF", "AVI ", 0, 100, 10, false},
+      {"whole", "RIFF", "WAVE", 0, 100, 100, false, 100},
+      {"one byte short", "RIFF", "WAVE", 0, 100, 99, true, 100},
+      {"with room to spare", "RIFF", "WAVE", 0, 100, 140, false, 100},
+      {"all ones: to the end", "RIFF", "WAVE", 0, 0xFFFFFFFFu, 10, false, 10},
+      {"zero: empty", "RIFF", "WAVE", 0, 0, 10, true, 0},
+      {"after an odd chunk and its pad byte", "RIFF", "WAVE", 7, 100, 100, false, 100},
+      {"after an odd chunk, short", "RIFF", "WAVE", 7, 100, 99, true, 100},
+      {"after an odd chunk, to the end", "RIFF", "WAVE", 7, 0xFFFFFFFFu, 33, false, 33},
+      {"no RIFF", "RIFX", "WAVE", 0, 100, 10, false, -1},
+      {"no WAVE", "RIFF", "AVI ", 0, 100, 10, false, -1},
   };
   for (const Case& c : cases) {
     Bytes file(c.Riff, c.Riff + 4);
@@ -61,9 +63,13 @@ TEST(WavDataBroken, ADataChunkThatClaimsMoreThanTheFileHoldsOrNothingIsBroken) {
     PutChunk(file, "fmt ", 16, 16);
     if (c.OddChunk != 0) PutChunk(file, "LIST", c.OddChunk, c.OddChunk + 1);
     PutChunk(file, "data", c.Claimed, c.Held);
-    EXPECT_EQ(snd::core::WavDataBroken(ReadFrom, &file, static_cast<std::int64_t>(file.size())),
-              c.Broken)
-        << c.What;
+    const auto size = static_cast<std::int64_t>(file.size());
+    EXPECT_EQ(snd::core::WavDataBroken(ReadFrom, &file, size), c.Broken) << c.What;
+    const snd::core::WavData data = snd::core::FindWavData(ReadFrom, &file, size);
+    EXPECT_EQ(data.Found, c.Length >= 0) << c.What;
+    if (!data.Found) continue;
+    EXPECT_EQ(data.Offset, size - static_cast<std::int64_t>(c.Held)) << c.What;
+    EXPECT_EQ(data.Length, c.Length) << c.What;
   }
 }
 

@@ -141,21 +141,9 @@ TEST(Play, CtrlHeldInAGameSoundsTheShotEveryThirtyOneSteps) {
   // The loop runs the steps it owes in one pass after a stall, and the mixer starts a sound at
   // the next of its 1024-frame updates (23 ms), so a single gap can be off by a stall's length
   // on a busy machine; the median gap and the mean over the whole burst are not.
-  std::vector<double> gaps;
-  std::string listed;
-  for (std::size_t i = 1; i < shots.size(); ++i) {
-    gaps.push_back(static_cast<double>(shots[i].First - shots[i - 1].First) / heard.Rate);
-    listed += " " + std::to_string(gaps.back());
-  }
-  std::vector<double> sorted = gaps;
-  std::sort(sorted.begin(), sorted.end());
-  const std::size_t half = sorted.size() / 2;
-  const double median =
-      sorted.size() % 2 == 1 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
-  EXPECT_NEAR(median, ShotEvery, ShotJitter) << "gaps (s):" << listed;
-  const double mean = static_cast<double>(shots.back().First - shots.front().First) / heard.Rate /
-                      static_cast<double>(gaps.size());
-  EXPECT_NEAR(mean, ShotEvery, ShotSlack) << "gaps (s):" << listed;
+  const soundtest::Gaps gaps = soundtest::MeasureGaps(heard, shots);
+  EXPECT_NEAR(gaps.Median, ShotEvery, ShotJitter) << "gaps (s):" << gaps.Listed;
+  EXPECT_NEAR(gaps.Mean, ShotEvery, ShotSlack) << "gaps (s):" << gaps.Listed;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "tests/e2e/GameProcess.h"
 #include "tests/e2e/GameWindow.h"
+#include "tests/support/shell/CloseRequest.h"
 
 namespace e2e {
 namespace {
@@ -41,19 +42,6 @@ Window NextGameWindowMapped(Display* display, Seconds limit) {
   return 0;
 }
 
-// The close request sent on a connection already open, so that it goes out at once.
-void SendClose(Display* display, Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
-}
-
 TEST(CloseAtStartUp, AWindowClosedTheMomentItAppearsEndsWithStatusZeroAndSaysNothing) {
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
@@ -70,7 +58,7 @@ TEST(CloseAtStartUp, AWindowClosedTheMomentItAppearsEndsWithStatusZeroAndSaysNot
     ASSERT_FALSE(folder.empty());
     GameRun run = Start(folder, {{"ALSOFT_CONF", WaveWriterConfig(folder)}});
     const Window window = NextGameWindowMapped(display, 20s);
-    if (window) SendClose(display, window);
+    if (window) standin::SendCloseRequest(display, window);
     const Ending ending = WaitForEnd(run, 20s);
     ASSERT_NE(window, 0u) << "no window was mapped: " << ending.Errors;
     EXPECT_TRUE(ending.Ended) << "still running after the close request";

@@ -9,7 +9,7 @@
 
 #include "graphics/mDrawing.h"
 #include "graphics/mGL.h"
-#include "tests/graphics/CountingNew.h"
+#include "tests/support/Allocations.h"
 #include "tests/graphics/RecordingDisplay.h"
 #include "world/mParticle.h"
 #include "world/mPhysics.h"
@@ -136,11 +136,11 @@ void FillTables() {
 TEST_F(GLStart, FramesAllocateNothing) {
   FillTables();
   mPhysics::Score = 2147483647;
-  const long before = countingnew::Allocations;
+  const long before = allocations::Count;
   mDrawing::DrawGame();
   mDrawing::DrawTitle();
   mDrawing::DrawGame();
-  EXPECT_EQ(countingnew::Allocations - before, 0);
+  EXPECT_EQ(allocations::Count - before, 0);
   mParticle::ParticleCount = mUnit::BulletCount = mUnit::AlienCount = 0;
 }
 

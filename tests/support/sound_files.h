@@ -62,6 +62,16 @@ struct Run {
 // shorter than gapFrames.
 std::vector<Run> AudibleRuns(const Capture& capture, float threshold, std::size_t gapFrames);
 
+// The gaps between the starts of runs one after another (at least two), in seconds: their
+// median, which a single stall cannot move, the mean over the whole burst, and each of them
+// written out for a failure's message.
+struct Gaps {
+  double Median = 0.0;
+  double Mean = 0.0;
+  std::string Listed;  // " 0.31 0.30 ..."
+};
+Gaps MeasureGaps(const Capture& capture, const std::vector<Run>& runs);
+
 // Mean frequency (Hz) of the left channel over a run, from its rising zero crossings.
 double MeasureFrequency(const Capture& capture, const Run& run);
 // Root mean square of one channel (0 left, 1 right) over the middle of a run.

@@ -11,6 +11,24 @@
 
 namespace soundtest {
 
+Gaps MeasureGaps(const Capture& capture, const std::vector<Run>& runs) {
+  const auto seconds = [&](std::size_t frames) {
+    return static_cast<double>(frames) / capture.Rate;
+  };
+  Gaps found;
+  std::vector<double> gaps;
+  for (std::size_t i = 1; i < runs.size(); ++i) {
+    gaps.push_back(seconds(runs[i].First - runs[i - 1].First));
+    found.Listed += ' ';
+    found.Listed += std::to_string(gaps.back());
+  }
+  std::sort(gaps.begin(), gaps.end());
+  const std::size_t half = gaps.size() / 2;
+  found.Median = gaps.size() % 2 == 1 ? gaps[half] : (gaps[half - 1] + gaps[half]) / 2;
+  found.Mean = seconds(runs.back().First - runs.front().First) / static_cast<double>(gaps.size());
+  return found;
+}
+
 std::vector<Run> AudibleRuns(const Capture& capture, float threshold, std::size_t gapFrames) {
   std::vector<Run> runs;
   std::size_t lastLoud = 0;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/sound_backend.h"
-#include "tests/win32/AllocationCeiling.h"
+#include "tests/support/Allocations.h"
 
 namespace {
 
@@ -75,17 +75,17 @@ TEST(Win32DecodeTest, AWavAsksForNoMoreMemoryThanItHoldsWhateverItsFormatChunkCl
     snd::backend::DecoderInfo info{};
     snd::FMOD_RESULT result = snd::FMOD_ERR_MEMORY;
     bool refused = false;
-    ceiling::Largest = 0;
-    ceiling::Bytes = bytes.size();
+    allocations::Largest = 0;
+    allocations::Ceiling = bytes.size();
     try {
       result = snd::backend::OpenDecoder(path.string().c_str(), &decoder, &info);
     } catch (const std::bad_alloc&) {
       refused = true;
     }
-    ceiling::Bytes = 0;
-    EXPECT_FALSE(refused) << c.What << ": asked for " << ceiling::Largest.load()
+    allocations::Ceiling = 0;
+    EXPECT_FALSE(refused) << c.What << ": asked for " << allocations::Largest.load()
                           << " bytes at once";
-    EXPECT_LE(ceiling::Largest.load(), bytes.size()) << c.What;
+    EXPECT_LE(allocations::Largest.load(), bytes.size()) << c.What;
     EXPECT_EQ(result, c.Expected) << c.What;
     if (result == snd::FMOD_OK) {
       EXPECT_EQ(info.Frames, 3750) << c.What;

@@ -27,6 +27,9 @@
 #include "platform/sound.h"
 #include "platform/sound_backend.h"
 #include "tests/sound_contract/contract.h"
+#ifdef _WIN32
+#include "platform/xaudio2/pcm_format.h"
+#endif
 
 namespace {
 
@@ -302,13 +305,7 @@ void PlainTheme() {
   IXAudio2* engine = nullptr;
   IXAudio2MasteringVoice* master = nullptr;
   IXAudio2SourceVoice* voice = nullptr;
-  WAVEFORMATEX format{};
-  format.wFormatTag = WAVE_FORMAT_PCM;
-  format.nChannels = static_cast<WORD>(info.Channels);
-  format.nSamplesPerSec = static_cast<DWORD>(info.Rate);
-  format.wBitsPerSample = 16;
-  format.nBlockAlign = static_cast<WORD>(2 * info.Channels);
-  format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+  const WAVEFORMATEX format = backend::Pcm16Format(info.Channels, info.Rate);
   // Loaded as the library loads it, so that the player starts where there is no XAudio2 at all.
   using CreateEngine = HRESULT(WINAPI*)(IXAudio2**, UINT32, XAUDIO2_PROCESSOR);
   const HMODULE library = LoadLibraryW(L"XAudio2_8.dll");

@@ -168,22 +168,11 @@ std::string HearTheShots() {
   std::printf("key to first shot heard: %.0f ms\n",
               (SecondsAt(heard, shots.front().First) - pressed) * 1000.0);
 
-  std::vector<double> gaps;
-  std::string listed;
-  for (std::size_t i = 1; i < shots.size(); ++i) {
-    gaps.push_back(SecondsAt(heard, shots[i].First - shots[i - 1].First));
-    listed += " " + std::to_string(gaps.back());
-  }
-  std::vector<double> sorted = gaps;
-  std::sort(sorted.begin(), sorted.end());
-  const std::size_t half = sorted.size() / 2;
-  const double median =
-      sorted.size() % 2 == 1 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
-  const double mean =
-      SecondsAt(heard, shots.back().First - shots.front().First) / static_cast<double>(gaps.size());
-  if (std::fabs(median - ShotEvery) > ShotJitter || std::fabs(mean - ShotEvery) > ShotSlack) {
-    return "median gap " + std::to_string(median) + " s, mean " + std::to_string(mean) +
-           " s; gaps (s):" + listed;
+  const soundtest::Gaps gaps = soundtest::MeasureGaps(heard, shots);
+  if (std::fabs(gaps.Median - ShotEvery) > ShotJitter ||
+      std::fabs(gaps.Mean - ShotEvery) > ShotSlack) {
+    return "median gap " + std::to_string(gaps.Median) + " s, mean " + std::to_string(gaps.Mean) +
+           " s; gaps (s):" + gaps.Listed;
   }
   return "";
 }

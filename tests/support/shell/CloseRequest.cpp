@@ -5,9 +5,7 @@
 
 namespace standin {
 
-bool SendCloseRequest(unsigned long window) {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
+void SendCloseRequest(Display* display, unsigned long window) {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
@@ -16,6 +14,13 @@ bool SendCloseRequest(unsigned long window) {
   event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+}
+
+bool SendCloseRequest(unsigned long window) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  SendCloseRequest(display, window);
   XSync(display, False);
   XCloseDisplay(display);
   return true;

@@ -1,15 +1,21 @@
-// The global allocation functions, replaced by ones that count before they allocate.
-#include "tests/graphics/CountingNew.h"
+// The global allocation functions, replaced by ones that count and keep to the ceiling.
+#include "tests/support/Allocations.h"
 
 #include <cstdlib>
 #include <new>
 
-namespace countingnew {
-std::atomic<long> Allocations{0};
-}  // namespace countingnew
+namespace allocations {
+std::atomic<long> Count{0};
+std::atomic<std::size_t> Ceiling{0};
+std::atomic<std::size_t> Largest{0};
+}  // namespace allocations
 
 void* operator new(std::size_t size) {
-  ++countingnew::Allocations;
+  ++allocations::Count;
+  if (allocations::Ceiling.load() != 0) {
+    if (size > allocations::Largest.load()) allocations::Largest = size;
+    if (size > allocations::Ceiling.load()) throw std::bad_alloc();
+  }
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
