@@ -84,7 +84,33 @@ bool StartWindowManager() {
   while (XGetSelectionOwner(display, selection) == None && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  const bool managed = XGetSelectionOwner(display, selection) != None;
+  bool managed = XGetSelectionOwner(display, selection) != None;
+  // Owning the selection comes before the manager is ready to map windows: a map asked for in
+  // between may never be carried out, and SDL waits for its window's map for ever. A small
+  // window of our own, mapped (again each second) until it is, says the manager maps windows.
+  if (managed) {
+    const Window probe =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display, probe, StructureNotifyMask);
+    managed = false;
+    auto again = std::chrono::steady_clock::now();
+    while (!managed && std::chrono::steady_clock::now() < end) {
+      if (std::chrono::steady_clock::now() >= again) {
+        XUnmapWindow(display, probe);
+        XMapWindow(display, probe);
+        XFlush(display);
+        again = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+      }
+      XEvent event;
+      if (XCheckTypedWindowEvent(display, probe, MapNotify, &event)) {
+        managed = true;
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+  }
   XCloseDisplay(display);
   return managed;
 }

@@ -15,7 +15,8 @@ bool StartPrivateX(bool withGlx, const char* screen = "1024x768x24");
 void StopPrivateX();
 
 // Starts openbox on the private display, for the test process's lifetime; true once it manages
-// the screen (it owns the WM_S0 selection), false when it does not within ten seconds.
+// the screen (it owns the WM_S0 selection and maps a window asked for), false when it does not
+// within ten seconds.
 bool StartWindowManager();
 
 // Runs a shell command against the private display; true when it exits with status 0.
