@@ -60,7 +60,8 @@ set +m
 jobs=$(nproc)
 run_ctest() { ctest --preset windows "$@"; }
 stage "Windows ctest" run_ctest -j "$jobs" -E '^windows[.]'
-stage "Windows games" run_ctest -R '^windows[.]'
+# The games' tests are listed from the native tree (build-host/): none found is a failure.
+stage "Windows games" run_ctest -R '^windows[.]' --no-tests=error
 # The sound library and the game heard through Wine on a sound server of their own.
 stage "Wine sound" bash tests/wine_sound/run_sound_tests.sh
 # The zip from a clean build, the same as the tested one, its exe as Windows reads it, and its

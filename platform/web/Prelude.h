@@ -1,5 +1,4 @@
-// Included ahead of every source of the browser build: what emscripten's C++ library lacks,
-// and the GL calls answered here as desktop GL answers them.
+// Included ahead of every source of the browser build: what emscripten's C++ library lacks.
 #pragma once
 
 #ifdef __cplusplus
@@ -13,6 +12,4 @@ constexpr To bit_cast(const From& from) noexcept {
 }
 }  // namespace std
 #endif
-
-#include "platform/web/GLFixes.h"
 #endif

@@ -9,7 +9,7 @@ import puppeteer from 'puppeteer-core';
 import { serve } from './serve.mjs';
 
 export const BuildFolder = process.env.VEXMOOR_WEB_BUILD || new URL('../../build-web', import.meta.url).pathname;
-export const DataFolder = join(BuildFolder, 'host', 'bin');
+export const DataFolder = join(BuildFolder, 'data');
 export const ViewSide = 512;  // canvas pixels
 // Every file of the page, as the build leaves them and scripts/package-web.sh zips them.
 export const PageFiles = ['index.html', 'page.css', 'page.js', 'vexmoor.png', 'vexmoor.js', 'vexmoor.wasm', 'vexmoor.data'];
