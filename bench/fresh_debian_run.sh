@@ -44,6 +44,13 @@ if [ -d /usr/local/share/ca-certificates ]; then
   cp -a /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/"
 fi
 [ ! -f /etc/npmrc ] || cp /etc/npmrc "$root/etc/npmrc"
+# The archive as Debian's installer sets it up, with its updates and security suites: debootstrap
+# alone leaves the release as it was first published (Firefox ESR 140 where the machines have 153).
+cat >"$root/etc/apt/sources.list" <<'SOURCES'
+deb http://deb.debian.org/debian bookworm main
+deb http://deb.debian.org/debian bookworm-updates main
+deb http://deb.debian.org/debian-security bookworm-security main
+SOURCES
 
 # A clean clone at the revision, as CI takes it; git itself is the project's to install, so the
 # clone is made here.
